@@ -1,0 +1,139 @@
+#include "files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <vector>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const fs::path& file, int error) {
+    throw TFileError("\"" + file.string() + "\": " + std::strerror(error));
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+fs::path FindIn(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    fs::path exact = dir / name;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    std::string wanted = Lower(name);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path();
+    }
+    return {};
+}
+
+fs::path ExecutableDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+} // namespace
+
+fs::path FindDataFile(const std::string& name) {
+    std::error_code ec;
+    std::vector<fs::path> dirs = {fs::current_path(ec)};
+    fs::path exeDir = ExecutableDirectory();
+    if (!exeDir.empty()) {
+        dirs.push_back(exeDir);
+        dirs.push_back(exeDir.parent_path() / "share" / "zeb");
+    }
+    for (const fs::path& dir : dirs) {
+        if (dir.empty()) continue;
+        fs::path found = FindIn(dir, name);
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
+int LoadProgramImage(TMachine& m, const fs::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) Fail(file, errno);
+    // One byte more than fits tells a file that is too long without trusting
+    // its reported size (devices and pipes have none).
+    uint8_t buffer[1025];
+    size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    int error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (error) Fail(file, error);
+    if (n > 1024) return 1;
+    std::copy(buffer, buffer + n, m.Memory);
+    return 0;
+}
+
+int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
+    if (quantity < 1 || quantity > MemorySize) return 2;
+
+    // A target that is a link is replaced where it points; a device or other
+    // special file is written in place, never renamed over.
+    std::error_code ec;
+    fs::path target = file;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        target = fs::weakly_canonical(file, ec);
+        if (ec) Fail(file, ec.value());
+    }
+    struct stat old {};
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) Fail(file, EISDIR);
+    // Root may write anything; a file nobody may write is still refused.
+    if (exists && S_ISREG(old.st_mode) &&
+        (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+        Fail(file, EACCES);
+
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::is_directory(dir, ec)) Fail(file, ENOENT);
+    fs::space_info space = fs::space(dir, ec);
+    if (ec || uint16_t(quantity - 1) >= space.available) return 1;
+
+    if (exists && !S_ISREG(old.st_mode)) {
+        std::FILE* f = std::fopen(target.c_str(), "wb");
+        if (!f) Fail(file, errno);
+        bool ok = std::fwrite(m.Memory, 1, size_t(quantity), f) == size_t(quantity);
+        int error = errno;
+        if (std::fclose(f) != 0 && ok) ok = false, error = errno;
+        if (!ok) Fail(file, error);
+        return 0;
+    }
+
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) Fail(file, errno);
+    mode_t mode = exists ? old.st_mode & 07777 : 0666;
+    if (!exists) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    int error = 0;
+    if (::fchmod(fd, mode) != 0) error = errno;
+    const uint8_t* p = m.Memory;
+    size_t left = size_t(quantity);
+    while (!error && left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) error = w < 0 ? errno : ENOSPC;
+        else p += w, left -= size_t(w);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        Fail(file, error);
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// File access shared by the engine and its front ends.
+#pragma once
+
+#include "machine.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// A failure of the file system itself (cannot open, read, create or write).
+// Its message names the file and gives the system's description.
+class TFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Finds a data file by its bare name: the current directory first, then the
+// program's data directories. Letter case is ignored. Empty when not found.
+std::filesystem::path FindDataFile(const std::string& name);
+
+// Raw memory images from address 0.
+// 0: the file was read; 1: it is longer than 1024 bytes (memory unchanged).
+int LoadProgramImage(TMachine& m, const std::filesystem::path& file);
+// 0: Q bytes written; 1: too little free space; 2: Q outside 1..1025.
+// The image goes to a temporary file renamed over the target, so a failed
+// save never damages the file that was there.
+int SaveProgramImage(const TMachine& m, const std::filesystem::path& file, int quantity);

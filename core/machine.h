@@ -1,0 +1,74 @@
+// The simulated 8085 computer: one plain record and the operations on it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int MemorySize = 1025; // addresses 0..1024
+constexpr int PortCount = 8;
+constexpr int MnemonicCapacity = 10;
+
+// Indexes into TMachine::Regs.
+enum : int { RegB, RegC, RegD, RegE, RegH, RegL, RegA, RegF, RegM };
+
+// Indexes into TMachine::Cond: the 8085 condition codes.
+enum : int { CondNZ, CondZ, CondNC, CondC, CondPO, CondPE, CondP, CondM };
+
+// Values of TMachine::WriteKind.
+enum : uint8_t {
+    WriteNone = 0,
+    WriteOneByte = 4,
+    WriteTwoBytes = 5,
+    WriteCall = 7,
+};
+
+// One instruction text: a length and up to ten 8-bit characters.
+struct TMnemonic {
+    uint8_t Length = 0;
+    char Text[MnemonicCapacity] = {};
+
+    std::string_view View() const { return {Text, Length}; }
+    void Assign(std::string_view text);
+};
+
+struct TMachine {
+    uint16_t SP;
+    uint16_t PC;
+    uint16_t AsmAddress;
+    uint16_t WriteAddress;
+    TMnemonic Mnemonics[256];
+    uint8_t Memory[MemorySize];
+    uint8_t Regs[9]; // B, C, D, E, H, L, A, F, M
+    uint8_t Cond[8]; // NZ, Z, NC, C, PO, PE, P, M
+    uint8_t Ports[PortCount];
+    uint8_t WriteKind;
+    uint8_t AC;
+};
+
+// The one machine of the process; every byte is 0 until the first reset.
+extern TMachine Machine;
+
+void ResetMachine(TMachine& m);
+
+constexpr uint16_t MakeWord(uint8_t high, uint8_t low) { return uint16_t(high * 256 + low); }
+
+struct TWordBytes {
+    uint8_t High;
+    uint8_t Low;
+};
+constexpr TWordBytes SplitWord(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v & 0xFF)}; }
+
+// Only addresses 0..1024 exist: reads above give 0 and writes there are dropped.
+inline uint8_t ReadMemory(const TMachine& m, uint16_t address) {
+    return address < MemorySize ? m.Memory[address] : 0;
+}
+inline void WriteMemory(TMachine& m, uint16_t address, uint8_t value) {
+    if (address < MemorySize) m.Memory[address] = value;
+}
+
+// Reads the byte at PC and advances PC; it wraps after the last memory byte, 1024.
+inline uint8_t FetchByte(TMachine& m) {
+    uint8_t b = ReadMemory(m, m.PC);
+    m.PC = m.PC == 1024 ? 0 : uint16_t(m.PC + 1);
+    return b;
+}
