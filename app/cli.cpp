@@ -61,20 +61,28 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
             return args[++i];
         };
         bool run = o.Command == "run", assemble = o.Command == "asm";
-        if (a == "--table") o.Table = value();
-        else if (run && a == "--pc") o.Pc = Number(value(), 0, 65535, "--pc");
-        else if (run && a == "--steps") o.Steps = Number(value(), 0, 2147483647, "--steps");
+        if (a == "--table")
+            o.Table = value();
+        else if (run && a == "--pc")
+            o.Pc = Number(value(), 0, 65535, "--pc");
+        else if (run && a == "--steps")
+            o.Steps = Number(value(), 0, 2147483647, "--steps");
         else if (run && a == "--port") {
             const std::string& pv = value();
             size_t eq = pv.find('=');
             if (eq == pv.npos) throw TUsageError("--port takes P=V: " + pv);
             o.Ports.emplace_back(Number(pv.substr(0, eq), 0, 7, "port"),
                                  Number(pv.substr(eq + 1), 0, 255, "port value"));
-        } else if (assemble && a == "--at") o.At = Number(value(), 0, 1023, "--at");
-        else if (assemble && a == "--image") o.Image = value();
-        else if (assemble && a == "--out") o.Out = value();
-        else if (a.size() > 1 && a[0] == '-') throw TUsageError("unknown option: " + a);
-        else o.Positional.push_back(a);
+        } else if (assemble && a == "--at")
+            o.At = Number(value(), 0, 1023, "--at");
+        else if (assemble && a == "--image")
+            o.Image = value();
+        else if (assemble && a == "--out")
+            o.Out = value();
+        else if (a.size() > 1 && a[0] == '-')
+            throw TUsageError("unknown option: " + a);
+        else
+            o.Positional.push_back(a);
     }
     size_t wanted = o.Command == "asm" ? 0 : 1;
     if (o.Positional.size() != wanted)
@@ -85,12 +93,32 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
 }
 
 std::ostream* ErrorStream = &std::cerr;
-void WriteToErrorStream(std::string_view line) { *ErrorStream << line << '\n' << std::flush; }
+void WriteToErrorStream(std::string_view line) {
+    *ErrorStream << line << '\n' << std::flush;
+}
+
+// The console sink is process-wide and the caller's stream may not outlive
+// the call, so the sink goes back to standard output on every way out.
+class TConsoleToStream {
+  public:
+    explicit TConsoleToStream(std::ostream& err) {
+        ErrorStream = &err;
+        SetConsoleSink(WriteToErrorStream);
+    }
+    ~TConsoleToStream() {
+        SetConsoleSink(nullptr);
+        ErrorStream = &std::cerr;
+    }
+    TConsoleToStream(const TConsoleToStream&) = delete;
+    TConsoleToStream& operator=(const TConsoleToStream&) = delete;
+};
 
 // A machine as after New; false when the image is too long ("Error 1").
 bool PrepareMachine(TMachine& m, const TOptions& o, bool needTable, std::ostream& err) {
-    if (o.Table) LoadInstructionTable(m, *o.Table);
-    else if (needTable) LoadInstructionTable(m);
+    if (o.Table)
+        LoadInstructionTable(m, *o.Table);
+    else if (needTable)
+        LoadInstructionTable(m);
     ResetMachine(m);
     if (o.Image) {
         int code = LoadProgramImage(m, *o.Image);
@@ -112,15 +140,18 @@ void WriteState(std::ostream& out, const TMachine& m, bool halted, long steps) {
         << ",\"flags\":{\"s\":" << int(m.Cond[CondM]) << ",\"z\":" << int(m.Cond[CondZ])
         << ",\"ac\":" << int(m.AC) << ",\"p\":" << int(m.Cond[CondPE])
         << ",\"cy\":" << int(m.Cond[CondC]) << "},\"ports\":[";
-    for (int p = 0; p < PortCount; ++p) out << (p ? "," : "") << int(m.Ports[p]);
+    for (int p = 0; p < PortCount; ++p)
+        out << (p ? "," : "") << int(m.Ports[p]);
     out << "],\"memory\":\"";
-    for (uint8_t b : m.Memory) out << Hex[b >> 4] << Hex[b & 15];
+    for (uint8_t b : m.Memory)
+        out << Hex[b >> 4] << Hex[b & 15];
     out << "\"}\n";
 }
 
 int Run(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
     if (!PrepareMachine(m, o, false, err)) return 1;
-    for (auto [port, value] : o.Ports) m.Ports[port] = uint8_t(value);
+    for (auto [port, value] : o.Ports)
+        m.Ports[port] = uint8_t(value);
     m.PC = uint16_t(o.Pc);
     bool halted = false;
     long steps = 0;
@@ -158,7 +189,8 @@ int Assemble(TMachine& m, const TOptions& o, std::istream& in, std::ostream& err
 
 int List(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
     if (!PrepareMachine(m, o, true, err)) return 1;
-    for (const std::string& line : ListingLines(m)) out << line << '\n';
+    for (const std::string& line : ListingLines(m))
+        out << line << '\n';
     return 0;
 }
 
@@ -166,7 +198,9 @@ int List(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    bool help = !args.empty() && args[0] == "help";
+    for (const std::string& a : args) help = help || a == "--help" || a == "-h";
+    if (help) {
         out << Usage;
         return 0;
     }
@@ -177,16 +211,25 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "zeb-cli: " << e.what() << "\n" << Usage;
         return 2;
     }
-    ErrorStream = &err;
-    SetConsoleSink(WriteToErrorStream);
+    TConsoleToStream console(err);
     TMachine& m = Machine;
     m = TMachine{};
+    int code;
     try {
-        if (o.Command == "run") return Run(m, o, out, err);
-        if (o.Command == "asm") return Assemble(m, o, in, err);
-        return List(m, o, out, err);
+        if (o.Command == "run")
+            code = Run(m, o, out, err);
+        else if (o.Command == "asm")
+            code = Assemble(m, o, in, err);
+        else
+            code = List(m, o, out, err);
     } catch (const TFileError& e) {
         err << "zeb-cli: " << e.what() << '\n';
         return 1;
     }
+    // Output lost to a full disk must not look like success to a script.
+    if (!out.flush()) {
+        err << "zeb-cli: the output could not be written\n";
+        return 1;
+    }
+    return code;
 }

@@ -1,2 +1,66 @@
+// zeb-bench: the executor's and the line assembler's throughput.
+#include "program.h"
+
+#include "asm/assembler.h"
+#include "asm/table.h"
+#include "core/executor.h"
+#include "core/files.h"
+
 #include <benchmark/benchmark.h>
+
+namespace {
+
+// A machine as after New with the table loaded and the program assembled;
+// false (and the benchmark skipped) when that fails.
+bool PrepareMachine(benchmark::State& state, TMachine& m) {
+    try {
+        LoadInstructionTable(m);
+    } catch (const TFileError& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    ResetMachine(m);
+    if (!AssembleBenchProgram(m)) {
+        state.SkipWithError("the benchmark program does not assemble");
+        return false;
+    }
+    return true;
+}
+
+void BM_Core(benchmark::State& state) {
+    TMachine m{};
+    if (!PrepareMachine(state, m)) return;
+    m.PC = BenchProgramAddress;
+    // Batches keep the harness's own loop out of the figure.
+    constexpr int Batch = 1000;
+    bool halted = false;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i)
+            halted |= ExecuteInstruction(m);
+        benchmark::DoNotOptimize(m);
+    }
+    // A program that halted or ran off its end measured something else.
+    if (halted || m.PC < BenchProgramAddress || m.PC >= BenchProgramEnd)
+        state.SkipWithError("the benchmark program left its loop");
+    state.SetItemsProcessed(state.iterations() * Batch);
+    state.SetLabel("instructions");
+}
+BENCHMARK(BM_Core);
+
+void BM_Assemble(benchmark::State& state) {
+    TMachine m{};
+    if (!PrepareMachine(state, m)) return;
+    for (auto _ : state) {
+        m.AsmAddress = BenchProgramAddress;
+        for (std::string_view line : BenchProgram)
+            benchmark::DoNotOptimize(AssembleLine(m, line));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(BenchProgram.size()));
+    state.SetLabel("lines");
+}
+BENCHMARK(BM_Assemble);
+
+} // namespace
+
 BENCHMARK_MAIN();

@@ -1,10 +1,575 @@
+// End-to-end tests of zeb-cli: whole command lines through RunCli, with
+// programs in temporary files.
 #include "app/cli.h"
+#include "core/console.h"
+#include "core/executor.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
-TEST(Cli, Help) {
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TTempDir {
+  public:
+    TTempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zeb-cli-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        Path = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+
+    fs::path Path;
+};
+
+struct TResult {
+    int Code;
+    std::string Out, Err;
+};
+
+TResult Cli(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    int code = RunCli(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+using TBytes = std::vector<uint8_t>;
+
+TBytes ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const TBytes& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+// size bytes of zeros with program at address at.
+TBytes Image(uint16_t at, const TBytes& program, size_t size = 1024) {
+    TBytes image(size, 0);
+    std::copy(program.begin(), program.end(), image.begin() + at);
+    return image;
+}
+
+// The run command's JSON: head is everything before the memory key.
+std::string StateJson(const std::string& head, TBytes memory) {
+    static const char Digits[] = "0123456789abcdef";
+    memory.resize(1025, 0);
+    std::string json = head + ",\"memory\":\"";
+    for (uint8_t b : memory)
+        json += {Digits[b >> 4], Digits[b & 15]};
+    return json + "\"}\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != text.npos;
+}
+
+const std::string AllPortsIdle = "\"ports\":[255,255,255,255,255,255,255,255]";
+
+class CliTest : public testing::Test {
+  protected:
+    TTempDir Dir;
+};
+
+// A small program goes through all three commands: its text is assembled
+// into a file, the file is listed, and the listed program runs to HLT.
+TEST_F(CliTest, AssembleListRunRoundTrip) {
+    const std::string file = Dir / "add.zeb";
+    TResult assembled =
+        Cli({"asm", "--out", file}, "MVI A,5\nMVI B,7\nADD B\nSTA 500\nOUT 3\nHLT\n");
+    EXPECT_EQ(assembled.Code, 0);
+    EXPECT_EQ(assembled.Out, "");
+    EXPECT_EQ(assembled.Err, "");
+    const TBytes program = {0x3E, 5, 0x06, 7, 0x80, 0x32, 0xF4, 0x01, 0xD3, 3, 0x76};
+    EXPECT_EQ(ReadBytes(file), Image(100, program));
+
+    TResult listed = Cli({"list", file});
+    EXPECT_EQ(listed.Code, 0);
+    EXPECT_EQ(listed.Err, "");
+    std::vector<std::string> lines = Lines(listed.Out);
+    // 100 NOPs, the six instructions, then NOPs from 111 to 1023.
+    ASSERT_EQ(lines.size(), 100u + 6u + 913u);
+    EXPECT_EQ(lines.front(), "0000: NOP");
+    EXPECT_EQ(lines[99], "0099: NOP");
+    const std::vector<std::string> body = {"0100: MVI A,5 ",   "0102: MVI B,7 ", "0104: ADD B   ",
+                                           "0105: STA 500   ", "0108: OUT 3   ", "0110: HLT     "};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 100, lines.begin() + 106), body);
+    EXPECT_EQ(lines[106], "0111: NOP");
+    EXPECT_EQ(lines.back(), "1023: NOP");
+
+    TResult ran = Cli({"run", file});
+    EXPECT_EQ(ran.Code, 0);
+    EXPECT_EQ(ran.Err, "");
+    TBytes memory = Image(100, program);
+    memory.resize(1025);
+    memory[500] = 12;
+    EXPECT_EQ(ran.Out, StateJson("{\"halted\":true,\"steps\":6,\"pc\":111,\"sp\":1024,\"a\":12,"
+                                 "\"b\":7,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                                 "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":1,\"cy\":0},"
+                                 "\"ports\":[255,255,255,12,255,255,255,255]",
+                                 memory));
+}
+
+struct TRunCase {
+    const char* Name;
+    uint16_t At;
+    TBytes Program;
+    std::vector<std::string> Options;
+    std::string Head;                                 // the JSON before "memory"
+    std::vector<std::pair<uint16_t, uint8_t>> Writes; // memory the program changes
+};
+
+void PrintTo(const TRunCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliRun : public CliTest, public testing::WithParamInterface<TRunCase> {};
+
+TEST_P(CliRun, PrintsFinalState) {
+    const TRunCase& c = GetParam();
+    const std::string file = Dir / "prog.zeb";
+    WriteBytes(file, Image(c.At, c.Program));
+    std::vector<std::string> args = {"run", file};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    TResult r = Cli(args);
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    TBytes memory = Image(c.At, c.Program, 1025);
+    for (auto [address, value] : c.Writes)
+        memory[address] = value;
+    EXPECT_EQ(r.Out, StateJson(c.Head, memory));
+}
+
+const std::string Registers0 = "\"a\":0,\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRun,
+    testing::Values(
+        TRunCase{"CarryZeroAuxParity",
+                 100,
+                 {0x3E, 0xFF, 0xC6, 0x01, 0x76}, // MVI A,255; ADI 1; HLT
+                 {},
+                 "{\"halted\":true,\"steps\":3,\"pc\":105,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," + AllPortsIdle,
+                 {}},
+        TRunCase{"Sign",
+                 100,
+                 {0x3E, 0x7F, 0xC6, 0x01, 0x76}, // MVI A,127; ADI 1; HLT
+                 {},
+                 "{\"halted\":true,\"steps\":3,\"pc\":105,\"sp\":1024,\"a\":128,\"b\":0,\"c\":0,"
+                 "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                 "\"flags\":{\"s\":1,\"z\":0,\"ac\":1,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
+                 {}},
+        TRunCase{"StepLimitStopsBeforeHlt",
+                 100,
+                 {0x3E, 0xFF, 0xC6, 0x01, 0x76},
+                 {"--steps", "2"},
+                 "{\"halted\":false,\"steps\":2,\"pc\":104,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," + AllPortsIdle,
+                 {}},
+        TRunCase{"ZeroStepsExecutesNothing",
+                 100,
+                 {0x76},
+                 {"--steps", "0"},
+                 "{\"halted\":false,\"steps\":0,\"pc\":100,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 {}},
+        // LXI SP,800; CALL 207; HLT; and at 207: MVI B,9; RET.
+        TRunCase{"StartAddressCallAndStack",
+                 200,
+                 {0x31, 0x20, 0x03, 0xCD, 207, 0, 0x76, 0x06, 9, 0xC9},
+                 {"--pc", "200"},
+                 "{\"halted\":true,\"steps\":5,\"pc\":207,\"sp\":800,\"a\":0,\"b\":9,\"c\":0,"
+                 "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                 "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
+                 {{798, 206}, {799, 0}}},
+        TRunCase{"StartAddressInHexadecimal",
+                 16,
+                 {0x76},
+                 {"--pc", "$10"},
+                 "{\"halted\":true,\"steps\":1,\"pc\":17,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 {}},
+        // The NOP at 1024 wraps PC to 0, where HLT waits.
+        TRunCase{"FetchWrapsAfterLastByte",
+                 0,
+                 {0x76},
+                 {"--pc", "1024"},
+                 "{\"halted\":true,\"steps\":2,\"pc\":1,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 {}},
+        // IN 2; ADI 1; OUT 5; HLT with input 41 on port 2.
+        TRunCase{"PortsAreInputDevices",
+                 100,
+                 {0xDB, 2, 0xC6, 1, 0xD3, 5, 0x76},
+                 {"--port", "2=41", "--port", "7=0"},
+                 "{\"halted\":true,\"steps\":4,\"pc\":107,\"sp\":1024,\"a\":42,\"b\":0,\"c\":0,"
+                 "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                 "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0},"
+                 "\"ports\":[255,255,41,255,255,42,255,0]",
+                 {}},
+        TRunCase{"DefaultStepLimit",
+                 100,
+                 {0xC3, 100, 0}, // JMP 100
+                 {},
+                 "{\"halted\":false,\"steps\":1000000,\"pc\":100,\"sp\":1024," + Registers0 +
+                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 {}}),
+    [](const testing::TestParamInfo<TRunCase>& info) { return std::string(info.param.Name); });
+
+// The executor's messages for rejected opcodes are diagnostics: stderr, never
+// mixed into the JSON on stdout.
+TEST_F(CliTest, RejectedOpcodesGoToStderr) {
+    const std::string file = Dir / "bad.zeb";
+    WriteBytes(file, Image(100, {0x20, 0xFB, 0xDD, 0x76}));
     std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(RunCli({"--help"}, in, out, err), 0);
+    EXPECT_EQ(RunCli({"run", file}, in, out, err), 0);
+    EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
+    EXPECT_EQ(out.str(),
+              StateJson("{\"halted\":true,\"steps\":4,\"pc\":104,\"sp\":1024," + Registers0 +
+                            "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                        Image(100, {0x20, 0xFB, 0xDD, 0x76})));
+
+    // Once the command is over, the console is standard output again and no
+    // longer the caller's stream.
+    TMachine m{};
+    ResetMachine(m);
+    m.Memory[100] = 0x20;
+    testing::internal::CaptureStdout();
+    ExecuteInstruction(m);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid intruction\n");
+    EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
 }
+
+struct TCommandCase {
+    const char* Name;
+    std::vector<std::string> Args; // "<dir>" stands for the test's directory
+};
+
+std::vector<std::string> InDir(const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> result;
+    for (std::string a : args) {
+        if (size_t at = a.find("<dir>"); at != a.npos) a.replace(at, 5, dir.string());
+        result.push_back(a);
+    }
+    return result;
+}
+
+void PrintTo(const TCommandCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+std::string CaseName(const testing::TestParamInfo<TCommandCase>& info) {
+    return info.param.Name;
+}
+
+class CliTooLong : public CliTest, public testing::WithParamInterface<TCommandCase> {};
+
+// An image of 1025 bytes loads as Open does: refused with code 1.
+TEST_P(CliTooLong, ReportsError1) {
+    WriteBytes(Dir / "long.zeb", TBytes(1025, 0x76));
+    TResult r = Cli(InDir(GetParam().Args, Dir.Path));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "Error 1\n");
+    EXPECT_EQ(r.Out, "");
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliTooLong,
+                         testing::Values(TCommandCase{"Run", {"run", "<dir>/long.zeb"}},
+                                         TCommandCase{"List", {"list", "<dir>/long.zeb"}},
+                                         TCommandCase{"Asm",
+                                                      {"asm", "--image", "<dir>/long.zeb", "--out",
+                                                       "<dir>/out.zeb"}}),
+                         CaseName);
+
+// Every rejected line is reported with its input line number; the good lines
+// still go in, each at the address after the last good one.
+TEST_F(CliTest, AsmReportsBadLinesAndStillWritesOut) {
+    const std::string file = Dir / "out.zeb";
+    TResult r = Cli({"asm", "--out", file},
+                    "MVI A,5\nXYZ\n\n   \nMVI A,256\nJMP 65536\nmov a, b\nMVI A,\n");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "line 2: Error 1\nline 5: Error 2\nline 6: Error 3\nline 8: Error 2\n");
+    EXPECT_EQ(ReadBytes(file), Image(100, {0x3E, 5, 0x78}));
+}
+
+struct TEndCase {
+    const char* Name;
+    std::string At;
+    std::string Input;
+    int Code;
+    std::string Err;
+    TBytes Tail; // bytes 1020..1023 of the file
+};
+
+void PrintTo(const TEndCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliAsmEnd : public CliTest, public testing::WithParamInterface<TEndCase> {};
+
+// Code 4 (a byte written at 1023, the end of memory) is an error line like
+// any other; the address stays, so a following line lands on the same place.
+TEST_P(CliAsmEnd, StopsAtLastAddress) {
+    const TEndCase& c = GetParam();
+    const std::string file = Dir / "out.zeb";
+    TResult r = Cli({"asm", "--at", c.At, "--out", file}, c.Input);
+    EXPECT_EQ(r.Code, c.Code);
+    EXPECT_EQ(r.Err, c.Err);
+    TBytes bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 1024u);
+    EXPECT_EQ(TBytes(bytes.begin() + 1020, bytes.end()), c.Tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliAsmEnd,
+    testing::Values(
+        TEndCase{"LastByte", "1023", "MOV A,B\nMOV A,C\n", 1, "line 1: Error 4\nline 2: Error 4\n",
+                 TBytes{0, 0, 0, 0x79}},
+        TEndCase{"WordCutShort", "1022", "JMP 5\n", 1, "line 1: Error 4\n", TBytes{0, 0, 0xC3, 5}},
+        TEndCase{"WordEndsAtLastAddress", "1021", "JMP 5\n", 1, "line 1: Error 4\n",
+                 TBytes{0, 0xC3, 5, 0}},
+        TEndCase{"WordBeforeLastAddress", "1020", "JMP 5\n", 0, "", TBytes{0xC3, 5, 0, 0}}),
+    [](const testing::TestParamInfo<TEndCase>& info) { return std::string(info.param.Name); });
+
+// --image starts from an existing program instead of cleared memory; the
+// output may be the input file itself.
+TEST_F(CliTest, AsmOverAnImageAtAnAddress) {
+    const std::string file = Dir / "prog.zeb";
+    WriteBytes(file, {0x11, 0x22, 0x33});
+    TResult r = Cli({"asm", "--image", file, "--at", "200", "--out", file}, "MVI A,5\r\nHLT\r\n");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    TBytes expected = Image(200, {0x3E, 5, 0x76});
+    expected[0] = 0x11, expected[1] = 0x22, expected[2] = 0x33;
+    EXPECT_EQ(ReadBytes(file), expected);
+}
+
+// --table replaces the instruction table for assembling and listing alike.
+TEST_F(CliTest, TableOption) {
+    const std::string table = Dir / "my.tbl";
+    WriteText(table, "NOP       00\nLDI A,*   3E\nSTOP      76\n");
+    const std::string file = Dir / "prog.zeb";
+
+    TResult assembled = Cli({"asm", "--table", table, "--out", file}, "LDI A,7\nSTOP\nHLT\n");
+    EXPECT_EQ(assembled.Code, 1);
+    EXPECT_EQ(assembled.Err, "line 3: Error 1\n");
+    EXPECT_EQ(ReadBytes(file), Image(100, {0x3E, 7, 0x76}));
+
+    TResult listed = Cli({"list", file, "--table", table});
+    EXPECT_EQ(listed.Code, 0);
+    std::vector<std::string> lines = Lines(listed.Out);
+    ASSERT_GE(lines.size(), 103u);
+    EXPECT_EQ(lines[100], "0100: LDI A,7 ");
+    EXPECT_EQ(lines[101], "0102: STOP    ");
+    EXPECT_EQ(lines[102], "0103: NOP");
+
+    TResult ran = Cli({"run", "--table", table, file});
+    EXPECT_EQ(ran.Code, 0);
+    EXPECT_TRUE(Contains(ran.Out, "{\"halted\":true,\"steps\":2,\"pc\":103,")) << ran.Out;
+}
+
+// The listing stops before a 16-bit instruction at 1023, whose operand would
+// lie outside memory.
+TEST_F(CliTest, ListEndsBeforeWordInstructionAtLastAddress) {
+    const std::string file = Dir / "prog.zeb";
+    WriteBytes(file, Image(1023, {0xC3}));
+    TResult r = Cli({"list", file});
+    EXPECT_EQ(r.Code, 0);
+    std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_EQ(lines.size(), 1023u);
+    EXPECT_EQ(lines.back(), "1022: NOP");
+}
+
+TEST_F(CliTest, EmptyImageListsClearedMemory) {
+    const std::string file = Dir / "empty.zeb";
+    WriteBytes(file, {});
+    TResult r = Cli({"list", file});
+    EXPECT_EQ(r.Code, 0);
+    std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_EQ(lines.size(), 1024u);
+    EXPECT_EQ(lines.back(), "1023: NOP");
+}
+
+class CliUsage : public CliTest, public testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CliUsage, ExitsWith2) {
+    TResult r = Cli(InDir(GetParam().Args, Dir.Path), "NOP\n");
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(Contains(r.Err, "usage:")) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliUsage,
+    testing::Values(
+        TCommandCase{"NoCommand", {}}, TCommandCase{"UnknownCommand", {"frob", "x"}},
+        TCommandCase{"RunWithoutImage", {"run"}}, TCommandCase{"RunTwoImages", {"run", "a", "b"}},
+        TCommandCase{"MissingValue", {"run", "a", "--pc"}},
+        TCommandCase{"PcNotANumber", {"run", "a", "--pc", "1x"}},
+        TCommandCase{"PcTooLarge", {"run", "a", "--pc", "65536"}},
+        TCommandCase{"PcNegative", {"run", "a", "--pc", "-1"}},
+        TCommandCase{"StepsNegative", {"run", "a", "--steps", "-1"}},
+        TCommandCase{"PortWithoutValue", {"run", "a", "--port", "3"}},
+        TCommandCase{"PortNumberTooLarge", {"run", "a", "--port", "8=1"}},
+        TCommandCase{"PortValueTooLarge", {"run", "a", "--port", "1=256"}},
+        TCommandCase{"UnknownOption", {"run", "a", "--fast"}},
+        TCommandCase{"AsmOptionOnRun", {"run", "a", "--at", "5"}},
+        TCommandCase{"RunOptionOnList", {"list", "a", "--steps", "5"}},
+        TCommandCase{"ListWithoutImage", {"list"}}, TCommandCase{"AsmWithoutOut", {"asm"}},
+        TCommandCase{"AsmWithFile", {"asm", "--out", "<dir>/out.zeb", "x.zeb"}},
+        TCommandCase{"AsmAtTooLarge", {"asm", "--out", "<dir>/out.zeb", "--at", "1024"}},
+        TCommandCase{"TableWithoutValue", {"list", "a", "--table"}}),
+    CaseName);
+
+struct TFileCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Named; // the file the message must name
+};
+
+void PrintTo(const TFileCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliUnreadable : public CliTest, public testing::WithParamInterface<TFileCase> {};
+
+TEST_P(CliUnreadable, ExitsWith1NamingTheFile) {
+    const TFileCase& c = GetParam();
+    fs::create_directory(Dir.Path / "folder");
+    TResult r = Cli(InDir(c.Args, Dir.Path), "NOP\n");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(Contains(r.Err, InDir({c.Named}, Dir.Path)[0])) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliUnreadable,
+    testing::Values(
+        TFileCase{"RunMissing", {"run", "<dir>/none.zeb"}, "<dir>/none.zeb"},
+        TFileCase{"ListMissing", {"list", "<dir>/none.zeb"}, "<dir>/none.zeb"},
+        TFileCase{"RunDirectory", {"run", "<dir>/folder"}, "<dir>/folder"},
+        TFileCase{"AsmImageMissing",
+                  {"asm", "--image", "<dir>/none.zeb", "--out", "<dir>/out.zeb"},
+                  "<dir>/none.zeb"},
+        TFileCase{"AsmOutInMissingDirectory",
+                  {"asm", "--out", "<dir>/nowhere/out.zeb"},
+                  "<dir>/nowhere/out.zeb"},
+        TFileCase{"AsmOutIsDirectory", {"asm", "--out", "<dir>/folder"}, "<dir>/folder"},
+        TFileCase{
+            "TableMissing", {"list", "<dir>/none.zeb", "--table", "<dir>/no.tbl"}, "<dir>/no.tbl"}),
+    [](const testing::TestParamInfo<TFileCase>& info) { return std::string(info.param.Name); });
+
+TEST(Cli, Help) {
+    for (const char* flag : {"--help", "-h"}) {
+        TResult r = Cli({flag});
+        EXPECT_EQ(r.Code, 0) << flag;
+        EXPECT_EQ(r.Err, "") << flag;
+        for (const char* part :
+             {"zeb-cli run IMAGE", "--pc N", "--steps N", "--port P=V", "zeb-cli asm", "--at N",
+              "--image IN", "--out OUT", "zeb-cli list IMAGE", "--table PATH"})
+            EXPECT_TRUE(Contains(r.Out, part)) << flag << ": " << part;
+    }
+}
+
+// A stream whose every write fails, like a file on a full disk.
+class TFullBuffer : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CliTest, LostOutputIsAFailure) {
+    const std::string file = Dir / "prog.zeb";
+    WriteBytes(file, Image(100, {0x76}));
+    for (const char* command : {"run", "list"}) {
+        TFullBuffer full;
+        std::ostream out(&full);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(RunCli({command, file}, in, out, err), 1) << command;
+        EXPECT_TRUE(Contains(err.str(), "output could not be written")) << command;
+    }
+}
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The built program itself, driven from a shell as a script would drive it.
+TEST_F(CliTest, BuiltProgramInAPipeline) {
+    const std::string cli = Quoted(ZEB_CLI_PATH), file = Quoted(Dir / "p.zeb");
+    const std::string command = "printf 'MVI A,5\\nHLT\\n' | " + cli + " asm --out " + file +
+                                " && " + cli + " list " + file + " | grep -n MVI && " + cli +
+                                " run " + file + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output, "101:0100: MVI A,5 \n" +
+                          StateJson("{\"halted\":true,\"steps\":2,\"pc\":103,\"sp\":1024,\"a\":5,"
+                                    "\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                                    "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                                        AllPortsIdle,
+                                    Image(100, {0x3E, 5, 0x76})));
+}
+
+TEST_F(CliTest, BuiltProgramFailsOnAFullDevice) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    WriteBytes(Dir / "p.zeb", Image(100, {0x76}));
+    const std::string command =
+        Quoted(ZEB_CLI_PATH) + " run " + Quoted(Dir / "p.zeb") + " >/dev/full 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "ui/about_box.h"
+#include "ui/application.h"
+#include "ui/configure_dialog.h"
+#include "ui/console_window.h"
+#include "ui/dialogs.h"
+#include "ui/io_window.h"
+#include "ui/main_window.h"
+#include "ui/windows.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    // The process ends when the main window closes, or after it when the
+    // text console that outlives it is closed.
+    app.setQuitOnLastWindowClosed(false);
+
+    TConsoleWindow console(QCoreApplication::applicationFilePath());
+    InstallConsoleWindow(&console);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
+
+    TQtDialogs dialogs;
+    Form1 = new TForm1(dialogs);
+    dialogs.SetParent(Form1);
+    AboutBox = new TAboutBox(Form1);
+    Configure = new TConfigure(Form1);
+    IOForm = new TIOForm();
+    QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit);
+    Form1->show();
+    app.exec();
+
+    delete IOForm;
+    IOForm = nullptr;
+    delete Form1; // and the two dialogs it owns
+    Form1 = nullptr;
+    AboutBox = nullptr;
+    Configure = nullptr;
+
+    if (console.WasOpened() && console.isVisible()) {
+        console.MarkInactive();
+        QObject::connect(&console, &TConsoleWindow::Closed, &app, &QCoreApplication::quit);
+        app.exec();
+    }
+    return 0;
+}

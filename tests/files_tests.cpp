@@ -1,0 +1,305 @@
+// Program images and data file lookup, on real files in temporary directories.
+#include "core/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+class TTempDir {
+  public:
+    TTempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zeb-files-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        Path = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    fs::path operator/(const std::string& name) const { return Path / name; }
+
+    fs::path Path;
+};
+
+TBytes ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const TBytes& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TBytes Pattern(size_t size, uint8_t seed) {
+    TBytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+
+TBytes MemoryOf(const TMachine& m) {
+    return TBytes(std::begin(m.Memory), std::end(m.Memory));
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A machine whose every memory byte and register is recognisable, so any
+// change a load makes shows.
+TMachine FilledMachine() {
+    TMachine m{};
+    ResetMachine(m);
+    std::fill(std::begin(m.Memory), std::end(m.Memory), 0xAA);
+    for (int r = 0; r < 9; ++r)
+        m.Regs[r] = uint8_t(r + 1);
+    m.PC = 321;
+    m.SP = 654;
+    return m;
+}
+
+class ProgramImage : public testing::Test {
+  protected:
+    TTempDir Dir;
+};
+
+TEST_F(ProgramImage, ShortFileChangesOnlyItsOwnAddresses) {
+    TBytes file = Pattern(10, 1);
+    WriteBytes(Dir / "ten.zeb", file);
+    TMachine m = FilledMachine();
+    EXPECT_EQ(LoadProgramImage(m, Dir / "ten.zeb"), 0);
+    TBytes expected(MemorySize, 0xAA);
+    std::copy(file.begin(), file.end(), expected.begin());
+    EXPECT_EQ(MemoryOf(m), expected);
+    EXPECT_EQ(m.PC, 321);
+    EXPECT_EQ(m.SP, 654);
+    EXPECT_EQ(TBytes(m.Regs, m.Regs + 9), (TBytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(ProgramImage, EmptyFileChangesNothing) {
+    WriteBytes(Dir / "empty.zeb", {});
+    TMachine m = FilledMachine();
+    EXPECT_EQ(LoadProgramImage(m, Dir / "empty.zeb"), 0);
+    EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+}
+
+TEST_F(ProgramImage, FullImageLeavesLastByte) {
+    TBytes file = Pattern(1024, 3);
+    WriteBytes(Dir / "full.zeb", file);
+    TMachine m = FilledMachine();
+    EXPECT_EQ(LoadProgramImage(m, Dir / "full.zeb"), 0);
+    file.push_back(0xAA);
+    EXPECT_EQ(MemoryOf(m), file);
+}
+
+TEST_F(ProgramImage, TooLongFileIsRefusedWithMemoryUnchanged) {
+    for (size_t size : {size_t(1025), size_t(5000)}) {
+        WriteBytes(Dir / "long.zeb", Pattern(size, 5));
+        TMachine m = FilledMachine();
+        EXPECT_EQ(LoadProgramImage(m, Dir / "long.zeb"), 1) << size;
+        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA)) << size;
+    }
+}
+
+TEST_F(ProgramImage, LoadFailuresOfTheFileSystemThrow) {
+    fs::create_directory(Dir / "folder");
+    for (const fs::path& file : {Dir / "none.zeb", Dir / "folder"}) {
+        TMachine m = FilledMachine();
+        try {
+            LoadProgramImage(m, file);
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const TFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+    }
+}
+
+TEST_F(ProgramImage, SaveWritesExactlyQuantityBytes) {
+    TMachine m{};
+    ResetMachine(m);
+    TBytes memory = Pattern(MemorySize, 9);
+    std::copy(memory.begin(), memory.end(), m.Memory);
+    for (int quantity : {1, 12, 1024, 1025}) {
+        const fs::path file = Dir / ("q" + std::to_string(quantity) + ".zeb");
+        EXPECT_EQ(SaveProgramImage(m, file, quantity), 0) << quantity;
+        EXPECT_EQ(ReadBytes(file), TBytes(memory.begin(), memory.begin() + quantity)) << quantity;
+    }
+    // What Save writes by default opens again as it was; 1025 bytes do not.
+    TMachine back{};
+    EXPECT_EQ(LoadProgramImage(back, Dir / "q1024.zeb"), 0);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 1024, back.Memory));
+    EXPECT_EQ(LoadProgramImage(back, Dir / "q1025.zeb"), 1);
+    // The directory holds the saved files and nothing left over.
+    EXPECT_EQ(Entries(Dir.Path),
+              (std::vector<std::string>{"q1.zeb", "q1024.zeb", "q1025.zeb", "q12.zeb"}));
+}
+
+TEST_F(ProgramImage, QuantityOutsideMemoryIsRefused) {
+    TMachine m{};
+    ResetMachine(m);
+    WriteBytes(Dir / "old.zeb", Pattern(50, 2));
+    for (int quantity : {0, -1, 1026, 65536, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(SaveProgramImage(m, Dir / "new.zeb", quantity), 2) << quantity;
+        EXPECT_EQ(SaveProgramImage(m, Dir / "old.zeb", quantity), 2) << quantity;
+    }
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"old.zeb"});
+    EXPECT_EQ(ReadBytes(Dir / "old.zeb"), Pattern(50, 2));
+}
+
+TEST_F(ProgramImage, SaveReplacesAnExistingFileWhole) {
+    const fs::path file = Dir / "prog.zeb";
+    WriteBytes(file, TBytes(2000, 0xEE));
+    fs::permissions(file, fs::perms(0640));
+    TMachine m{};
+    ResetMachine(m);
+    TBytes memory = Pattern(MemorySize, 4);
+    std::copy(memory.begin(), memory.end(), m.Memory);
+    EXPECT_EQ(SaveProgramImage(m, file, 12), 0);
+    EXPECT_EQ(ReadBytes(file), TBytes(memory.begin(), memory.begin() + 12));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"prog.zeb"});
+}
+
+TEST_F(ProgramImage, NewFileGetsPermissionsFromUmask) {
+    mode_t old = ::umask(027);
+    TMachine m{};
+    ResetMachine(m);
+    int code = SaveProgramImage(m, Dir / "prog.zeb", 1024);
+    ::umask(old);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fs::status(Dir / "prog.zeb").permissions(), fs::perms(0640));
+}
+
+// The file a link names is replaced; the link stays a link.
+TEST_F(ProgramImage, SaveThroughALinkReplacesItsTarget) {
+    WriteBytes(Dir / "real.zeb", TBytes(2000, 0xEE));
+    fs::create_symlink("real.zeb", Dir / "link.zeb");
+    TMachine m{};
+    ResetMachine(m);
+    m.Memory[0] = 0x76;
+    EXPECT_EQ(SaveProgramImage(m, Dir / "link.zeb", 1), 0);
+    EXPECT_TRUE(fs::is_symlink(Dir / "link.zeb"));
+    EXPECT_EQ(ReadBytes(Dir / "real.zeb"), TBytes{0x76});
+}
+
+TEST_F(ProgramImage, SaveByBareNameGoesToCurrentDirectory) {
+    fs::path before = fs::current_path();
+    fs::current_path(Dir.Path);
+    TMachine m{};
+    ResetMachine(m);
+    m.Memory[1] = 0x3E;
+    int code = SaveProgramImage(m, "bare.zeb", 2);
+    fs::current_path(before);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "bare.zeb"), (TBytes{0, 0x3E}));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"bare.zeb"});
+}
+
+TEST_F(ProgramImage, SaveIntoMissingDirectoryThrowsAndCreatesNothing) {
+    TMachine m{};
+    ResetMachine(m);
+    EXPECT_THROW(SaveProgramImage(m, Dir / "nowhere" / "prog.zeb", 1024), TFileError);
+    EXPECT_TRUE(Entries(Dir.Path).empty());
+}
+
+TEST_F(ProgramImage, SaveOntoDirectoryThrows) {
+    fs::create_directory(Dir / "folder");
+    TMachine m{};
+    ResetMachine(m);
+    EXPECT_THROW(SaveProgramImage(m, Dir / "folder", 1024), TFileError);
+    EXPECT_TRUE(fs::is_directory(Dir / "folder"));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"folder"});
+}
+
+// Refused whoever runs the tests, root included; the old file stays whole.
+TEST_F(ProgramImage, ReadOnlyTargetThrowsAndIsKept) {
+    const fs::path file = Dir / "locked.zeb";
+    WriteBytes(file, Pattern(300, 8));
+    fs::permissions(file, fs::perms(0444));
+    TMachine m{};
+    ResetMachine(m);
+    try {
+        SaveProgramImage(m, file, 1024);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const TFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(file), Pattern(300, 8));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"locked.zeb"});
+}
+
+// A device is written in place; a full one fails the save.
+TEST(ProgramImageDevice, FullDeviceThrows) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TMachine m{};
+    ResetMachine(m);
+    EXPECT_THROW(SaveProgramImage(m, "/dev/full", 1024), TFileError);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+class DataFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        Before = fs::current_path();
+        fs::current_path(Dir.Path);
+    }
+    void TearDown() override { fs::current_path(Before); }
+
+    TTempDir Dir;
+    fs::path Before;
+};
+
+TEST_F(DataFile, CurrentDirectoryComesFirst) {
+    // The test program's own directory holds a table too; the one here wins.
+    WriteBytes(Dir / "8085.tbl", {});
+    fs::path found = FindDataFile("8085.tbl");
+    ASSERT_FALSE(found.empty());
+    EXPECT_TRUE(fs::equivalent(found, Dir / "8085.tbl")) << found;
+}
+
+TEST_F(DataFile, ProgramDirectoryIsTheFallback) {
+    fs::path found = FindDataFile("8085.tbl");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.filename(), "8085.tbl");
+    EXPECT_NE(found.parent_path(), Dir.Path);
+}
+
+TEST_F(DataFile, LetterCaseIsIgnored) {
+    WriteBytes(Dir / "Led2.BMP", {});
+    for (const char* name : {"Led2.BMP", "led2.bmp", "LED2.BMP"}) {
+        fs::path found = FindDataFile(name);
+        ASSERT_FALSE(found.empty()) << name;
+        EXPECT_TRUE(fs::equivalent(found, Dir / "Led2.BMP")) << name;
+    }
+}
+
+TEST_F(DataFile, DirectoriesAndMissingNamesAreNotFound) {
+    fs::create_directory(Dir / "zeb-test-folder.txt");
+    EXPECT_TRUE(FindDataFile("zeb-test-folder.txt").empty());
+    EXPECT_TRUE(FindDataFile("no-such-file.dat").empty());
+}
+
+} // namespace

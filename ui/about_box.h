@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QDialog>
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+};

@@ -1,0 +1,61 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+std::optional<QString> TQtDialogs::InputLine(const QString& caption, const QString& prompt,
+                                             const QString& text) {
+    QInputDialog dialog(Parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(255);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+void TQtDialogs::Error(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, Parent);
+    box.exec();
+}
+
+TAnswer TQtDialogs::Confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                    QMessageBox::Yes | QMessageBox::No, Parent);
+    box.setEscapeButton(QMessageBox::NoButton);
+    int r = box.exec();
+    if (r == QMessageBox::Yes) return TAnswer::Yes;
+    if (r == QMessageBox::No) return TAnswer::No;
+    return TAnswer::Closed;
+}
+
+static std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec,
+                                            QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, spec.Title, spec.Directory, spec.Filter);
+    dialog.setAcceptMode(mode);
+    dialog.setDefaultSuffix(spec.DefaultExtension);
+    // Opening also takes a name that does not exist yet; the open then fails visibly.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> TQtDialogs::OpenFileName(const TFileDialogSpec& spec) {
+    return RunFileDialog(Parent, spec, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> TQtDialogs::SaveFileName(const TFileDialogSpec& spec) {
+    return RunFileDialog(Parent, spec, QFileDialog::AcceptSave);
+}
+
+bool TQtDialogs::PrintSetup(QPrinter& printer, int lowestPage, int highestPage) {
+    QPrintDialog dialog(&printer, Parent);
+    dialog.setMinMax(lowestPage, highestPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return dialog.exec() == QDialog::Accepted;
+}
