@@ -1,6 +1,6 @@
 #include "ui/about_box.h"
 #include "ui/application.h"
-#include "ui/configure_dialog.h"
+#include "settings/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/io_window.h"
@@ -21,15 +21,19 @@ int main(int argc, char** argv) {
     Form1 = new TForm1(dialogs);
     dialogs.SetParent(Form1);
     AboutBox = new TAboutBox(Form1);
-    Configure = new TConfigure(Form1);
-    IOForm = new TIOForm();
+    Configure = new TConfigure(dialogs, Form1);
+    IOForm = new TIOForm(dialogs);
     QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit);
     Form1->show();
     app.exec();
 
     delete IOForm;
     IOForm = nullptr;
-    delete Form1; // and the two dialogs it owns
+    // The settings dialog writes the settings file as it goes, while the
+    // main window it reports to still stands.
+    delete Configure;
+    delete AboutBox;
+    delete Form1;
     Form1 = nullptr;
     AboutBox = nullptr;
     Configure = nullptr;

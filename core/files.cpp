@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <vector>
@@ -42,16 +43,29 @@ fs::path ExecutableDirectory() {
     return ec ? fs::path() : exe.parent_path();
 }
 
+std::optional<std::vector<fs::path>>& DataDirectoriesOverride() {
+    static std::optional<std::vector<fs::path>> dirs;
+    return dirs;
+}
+
 } // namespace
+
+std::vector<fs::path> ProgramDataDirectories() {
+    if (DataDirectoriesOverride()) return *DataDirectoriesOverride();
+    fs::path exeDir = ExecutableDirectory();
+    if (exeDir.empty()) return {};
+    return {exeDir, exeDir.parent_path() / "share" / "zeb"};
+}
+
+void SetProgramDataDirectories(std::vector<fs::path> dirs) {
+    DataDirectoriesOverride() = std::move(dirs);
+}
 
 fs::path FindDataFile(const std::string& name) {
     std::error_code ec;
     std::vector<fs::path> dirs = {fs::current_path(ec)};
-    fs::path exeDir = ExecutableDirectory();
-    if (!exeDir.empty()) {
-        dirs.push_back(exeDir);
-        dirs.push_back(exeDir.parent_path() / "share" / "zeb");
-    }
+    for (fs::path& dir : ProgramDataDirectories())
+        dirs.push_back(std::move(dir));
     for (const fs::path& dir : dirs) {
         if (dir.empty()) continue;
         fs::path found = FindIn(dir, name);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A failure of the file system itself (cannot open, read, create or write).
 // Its message names the file and gives the system's description.
@@ -17,6 +18,12 @@ class TFileError : public std::runtime_error {
 // Finds a data file by its bare name: the current directory first, then the
 // program's data directories. Letter case is ignored. Empty when not found.
 std::filesystem::path FindDataFile(const std::string& name);
+
+// Where FindDataFile looks after the current directory: next to the
+// executable, then ../share/zeb from there. Tests replace them to hide the
+// data files shipped beside the test program.
+std::vector<std::filesystem::path> ProgramDataDirectories();
+void SetProgramDataDirectories(std::vector<std::filesystem::path> dirs);
 
 // Raw memory images from address 0.
 // 0: the file was read; 1: it is longer than 1024 bytes (memory unchanged).

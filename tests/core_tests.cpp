@@ -331,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TAccCase{"RalCarryIntoBit0", 0x41, "SZAPC", {0x17}, 0x83, "SZAP-"},
                       TAccCase{"RarCarryIntoBit7", 0x01, "----C", {0x1F}, 0x80, "----C"},
                       TAccCase{"RarClearCarryIn", 0x80, "-Z---", {0x1F}, 0x40, "-Z---"},
-                      TAccCase{"RarClearsCarry", 0x02, "----C", {0x1F}, 0x81, "-----"}),
+                      TAccCase{"RarClearsCarry", 0x02, "----C", {0x1F}, 0x81, "-----"},
+                      TAccCase{"RarBit0OutClearCarryIn", 0x01, "-----", {0x1F}, 0x00, "----C"}),
     ByName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TAccCase{"CmaInvertsWithoutFlags", 0x5C, "S-A-C", {0x2F}, 0xA3, "S-A-C"}),
     ByName);
 
-// ADD then DAA is decimal addition for every pair of packed BCD bytes.
+// ACI then DAA is decimal addition for every pair of packed BCD bytes.
 using Bcd = Core;
 
 TEST_F(Bcd, AdcThenDaaAddsDecimally) {

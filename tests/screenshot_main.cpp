@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     }
     TScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    IOForm = new TIOForm();
+    IOForm = new TIOForm(dialogs);
     form.show();
     form.ListBox1->setFocus();
     form.ListBox1->setCurrentRow(100);

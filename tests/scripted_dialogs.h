@@ -52,7 +52,8 @@ class TScriptedDialogs : public TDialogs {
   private:
     static std::optional<QString> Take(std::deque<std::optional<QString>>& queue) {
         if (queue.empty()) return std::nullopt;
-        std::optional<QString> v = queue.front();
+        std::optional<QString> v;
+        v.swap(queue.front()); // a plain copy trips a false -Wmaybe-uninitialized in GCC 12
         queue.pop_front();
         return v;
     }

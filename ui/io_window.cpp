@@ -1,8 +1,116 @@
 #include "io_window.h"
 
-TIOForm::TIOForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    setWindowTitle(QStringLiteral("Entrada/Saída"));
-    resize(260, 220);
+#include "asm/numbers.h"
+#include "core/files.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The names as the window asks for them; lookups ignore letter case.
+const std::string UnlitAtCreation = "Led1.bmp";
+const std::string Unlit = "Led1.BMP";
+const std::string Lit = "Led2.BMP";
+
+// Reads the file on every call, as each LED change must; QPixmap::load would
+// answer from the pixmap cache instead.
+void LoadLed(QLabel* led, const std::string& bareName) {
+    std::filesystem::path file = FindDataFile(bareName);
+    if (file.empty()) throw TFileError("\"" + bareName + "\": No such file or directory");
+    QImage image;
+    if (!image.load(QFile::decodeName(file.c_str())))
+        throw TFileError("\"" + file.string() + "\": not a readable picture");
+    led->setPixmap(QPixmap::fromImage(std::move(image)));
+    led->resize(led->pixmap().size());
 }
 
-void TIOForm::UpdateLeds() {}
+} // namespace
+
+TIOForm::TIOForm(TDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      Dialogs(dialogs) {
+    setWindowTitle(QStringLiteral("I/O"));
+    setFixedSize(189, 273);
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(silver);
+    setAutoFillBackground(true);
+    move(216, 119);
+
+    // Bevels first, so the LEDs created later lie on top of them.
+    for (int r = 0; r < PortCount; ++r) {
+        Buttons[r] = new QPushButton(QString::number(r + 1), this);
+        Buttons[r]->setObjectName(QStringLiteral("Button%1").arg(r + 1));
+        Buttons[r]->setGeometry(8, 8 + 32 * r, 25, 25);
+        connect(Buttons[r], &QPushButton::clicked, this, [this, r] { AskPortValue(r); });
+        Bevels[r] = new QFrame(this);
+        Bevels[r]->setObjectName(QStringLiteral("Bevel%1").arg(r + 1));
+        Bevels[r]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        Bevels[r]->setGeometry(40, 8 + 32 * r, 145, 25);
+    }
+    FormCreate();
+}
+
+void TIOForm::FormCreate() {
+    for (int i = 0; i < LedCount; ++i) {
+        auto* led = new QLabel(this);
+        led->setGeometry(17 * (i % 8) + 45, 32 * (i / 8) + 13, 25, 16);
+        Leds[i] = led;
+        try {
+            LoadLed(led, UnlitAtCreation);
+        } catch (const TFileError& error) {
+            // This LED stays, without a picture; the ones after it never exist.
+            Dialogs.Error(QString::fromLocal8Bit(error.what()));
+            return;
+        }
+    }
+}
+
+void TIOForm::UpdateLeds() {
+    for (int p = 0; p < PortCount; ++p) {
+        uint8_t v = GetPort(p);
+        if (v == ShownPorts[p]) continue;
+        uint8_t changed = v ^ ShownPorts[p];
+        for (int c = 0; c < 8; ++c) {
+            uint8_t mask = uint8_t(0x80 >> c);
+            QLabel* led = Leds[8 * p + c];
+            if ((changed & mask) && led) LoadLed(led, (v & mask) ? Lit : Unlit);
+        }
+        ShownPorts[p] = v;
+    }
+}
+
+void TIOForm::AskPortValue(int n) {
+    std::optional<QString> text =
+        Dialogs.InputLine(QStringLiteral("Introdução de dados"), QStringLiteral("Novo valor do IO."),
+                          QString::number(GetPort(n)));
+    if (!text) return;
+    try {
+        int position; // a text that is no number gives 0, which is all that matters here
+        int32_t value = DecToInt(text->toLatin1().toStdString(), position);
+        SetPort(n, uint8_t(value)); // modulo 256: 300 keeps 44, -1 gives 255
+        UpdateLeds();
+    } catch (const std::exception&) {
+        Dialogs.Error(QStringLiteral("ERRO"));
+    }
+}
+
+void TIOForm::closeEvent(QCloseEvent* event) {
+    // Only the main window's command hides the window, so its check mark
+    // never lies; a close asked by the window system is refused.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}

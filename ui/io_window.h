@@ -1,13 +1,50 @@
-// The I/O window: the eight ports as rows of LEDs.
+// The I/O window: the eight ports as rows of LEDs, and input values for them.
 #pragma once
 
+#include "dialogs.h"
+
+#include "core/machine.h"
+
 #include <QWidget>
+
+#include <cstdint>
+
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QPushButton;
 
 class TIOForm : public QWidget {
     Q_OBJECT
   public:
-    explicit TIOForm(QWidget* parent = nullptr);
+    static constexpr int LedCount = 8 * PortCount;
 
-    // Brings the LEDs up to date with the ports.
+    // Builds the window, hidden, and creates the LEDs. A LED bitmap that
+    // cannot be read is shown once; the LEDs after it are not created.
+    explicit TIOForm(TDialogs& dialogs, QWidget* parent = nullptr);
+
+    uint8_t GetPort(int n) const { return Machine.Ports[n]; }
+    void SetPort(int n, uint8_t value) { Machine.Ports[n] = value; }
+
+    // Brings the LEDs up to date with the ports, reloading only the LEDs whose
+    // bit changed. Throws TFileError when a bitmap cannot be read.
     void UpdateLeds();
+    // Asks for a new value of port n (the click of button n + 1).
+    void AskPortValue(int n);
+
+    // The port values the LEDs show at present.
+    uint8_t ShownPorts[PortCount] = {};
+
+    QPushButton* Buttons[PortCount];
+    QFrame* Bevels[PortCount];
+    // Index 8 * port + column; column 0 shows bit 7. Null when not created.
+    QLabel* Leds[LedCount] = {};
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+
+    TDialogs& Dialogs;
 };

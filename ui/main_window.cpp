@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
-#include "configure_dialog.h"
+#include "settings/configure_dialog.h"
 #include "io_window.h"
 #include "pictures.h"
 #include "text_printer.h"
@@ -31,6 +31,7 @@
 #include <QStyledItemDelegate>
 #include <QTextStream>
 #include <QToolButton>
+#include <QValidator>
 
 #include <string>
 #include <type_traits>
@@ -57,6 +58,19 @@ class TLineDelegate : public QStyledItemDelegate {
         s.setHeight(16);
         return s;
     }
+};
+
+// Limits what the user types, not what the window sets: a maximum length
+// would also cut the placeholder texts ("EDIT10") shown when creation fails.
+class TTypedLength : public QValidator {
+  public:
+    TTypedLength(int length, QObject* parent) : QValidator(parent), Length(length) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= Length ? Acceptable : Invalid;
+    }
+
+  private:
+    int Length;
 };
 
 // A batch update of a list with the busy pointer shown, ended on every way out.
@@ -317,7 +331,7 @@ void TForm1::CreateRegisterPanel() {
         label->setGeometry(p.LabelX, p.Y + 4, p.EditX - p.LabelX - 2, 17);
         auto* edit = new QLineEdit(QStringLiteral("EDIT%1").arg(i + 1), Panel6);
         edit->setGeometry(p.EditX, p.Y, p.Width, 25);
-        edit->setMaxLength(p.MaxLength);
+        edit->setValidator(new TTypedLength(p.MaxLength, edit));
         RegisterEdits[i] = edit;
     }
     Edit1 = RegisterEdits[0], Edit2 = RegisterEdits[1], Edit3 = RegisterEdits[2];

@@ -1,0 +1,164 @@
+#include "configure_dialog.h"
+
+#include "language_file.h"
+#include "settings.h"
+#include "ui/dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <functional>
+#include <qdrawutil.h>
+#include <stdexcept>
+
+namespace {
+
+// A lowered outer bevel around a raised inner one.
+class TBevelPanel : public QFrame {
+  public:
+    using QFrame::QFrame;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+        qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+    }
+};
+
+QString ToolkitOkCaption() {
+    QDialogButtonBox box(QDialogButtonBox::Ok);
+    return box.button(QDialogButtonBox::Ok)->text();
+}
+
+constexpr int LanguageLines = 16;
+constexpr int MessageLength = 255;
+
+} // namespace
+
+TConfigure::TConfigure(TDialogs& dialogs, QWidget* parent) : QDialog(parent), Dialogs(dialogs) {
+    setWindowTitle(QStringLiteral("Configure"));
+    setFixedSize(321, 234);
+    move(200, 99);
+
+    ViewM = new TRadioGroup(QStringLiteral("&Visualização"),
+                            {QStringLiteral("Hexadecimal"), QStringLiteral("Decimal")}, this);
+    ViewM->setGeometry(8, 8, 137, 65);
+    Lingua = new TRadioGroup(QStringLiteral("&Língua"),
+                             {QStringLiteral("English"), QStringLiteral("Português")}, this);
+    Lingua->setGeometry(8, 80, 113, 65);
+    RunM = new TRadioGroup(
+        QStringLiteral("&Modo"),
+        {QStringLiteral("Real"), QStringLiteral("Rápido"), QStringLiteral("Turbo")}, this);
+    RunM->setGeometry(200, 8, 89, 89);
+
+    Label1 = new QLabel(QStringLiteral("&Ram:"), this);
+    Label1->move(192, 112);
+    Label1->adjustSize();
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(232, 112, 57, 25);
+    Edit1->setMaxLength(4);
+    Edit1->setEnabled(false);
+    Label1->setBuddy(Edit1);
+
+    Panel1 = new TBevelPanel(this);
+    Panel1->setGeometry(8, 152, 297, 49);
+    butao1 = new QPushButton(ToolkitOkCaption(), Panel1);
+    butao1->setGeometry(8, 8, 89, 33);
+    butao1->setDefault(true);
+    butao2 = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    butao2->setGeometry(104, 8, 89, 33);
+    // There is no help to show; the button is only there.
+    butao3 = new QPushButton(QStringLiteral("&Ajuda"), Panel1);
+    butao3->setGeometry(200, 8, 89, 33);
+
+    connect(butao1, &QPushButton::clicked, this, &TConfigure::accept);
+    connect(butao2, &QPushButton::clicked, this, [this] { butao2Click(); });
+
+    FormCreate();
+}
+
+TConfigure::~TConfigure() {
+    FormDestroy();
+}
+
+void TConfigure::FormCreate() {
+    ReadSettings(Dialogs);
+    if (Language == 0) {
+        IniCreateError = QStringLiteral("Error creating INI file");
+        IniReadError = QStringLiteral("Error reading INI file");
+        IniWriteError = QStringLiteral("Error writing INI file");
+        return;
+    }
+    try {
+        LoadLanguageFile();
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromStdString(e.what()));
+    }
+}
+
+void TConfigure::LoadLanguageFile() {
+    TLanguageFile language = ReadLanguageFile();
+    // In the file's order, which is fixed: line i always means the same text.
+    const std::function<void(const QString&)> targets[LanguageLines] = {
+        [this](const QString& s) { ViewM->setTitle(s); },
+        [this](const QString& s) { ViewM->SetItem(0, s); },
+        [this](const QString& s) { ViewM->SetItem(1, s); },
+        [this](const QString& s) { RunM->setTitle(s); },
+        [this](const QString& s) { RunM->SetItem(0, s); },
+        [this](const QString& s) { RunM->SetItem(1, s); },
+        [this](const QString& s) { RunM->SetItem(2, s); },
+        [this](const QString& s) { Lingua->setTitle(s); },
+        [this](const QString& s) { Lingua->SetItem(0, s); },
+        [this](const QString& s) { Lingua->SetItem(1, s); },
+        [this](const QString& s) { butao2->setText(s); },
+        [this](const QString& s) { butao3->setText(s); },
+        [](const QString& s) { IniCreateError = s.left(MessageLength); },
+        [](const QString& s) { IniReadError = s.left(MessageLength); },
+        [](const QString& s) { IniWriteError = s.left(MessageLength); },
+        [this](const QString& s) { setWindowTitle(s); },
+    };
+    for (int i = 0; i < LanguageLines; ++i) {
+        if (i >= language.Lines.size())
+            throw std::runtime_error("Language file \"" + language.File.string() + "\" has " +
+                                     std::to_string(language.Lines.size()) + " lines; " +
+                                     std::to_string(LanguageLines) + " are needed");
+        targets[i](language.Lines[i]);
+    }
+}
+
+void TConfigure::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Restoring a minimised window is no new showing.
+    if (!event->spontaneous()) FormActivate();
+}
+
+void TConfigure::FormActivate() {
+    ViewM->SetItemIndex(ViewMode);
+    RunM->SetItemIndex(RunMode);
+    Lingua->SetItemIndex(Language);
+    Edit1->clear();
+}
+
+void TConfigure::accept() {
+    TakeChoices();
+    QDialog::accept();
+}
+
+void TConfigure::TakeChoices() {
+    Language = int16_t(Lingua->ItemIndex());
+    ViewMode = int16_t(ViewM->ItemIndex());
+    RunMode = int16_t(RunM->ItemIndex());
+}
+
+void TConfigure::butao2Click() {
+    reject();
+}
+
+void TConfigure::FormDestroy() {
+    WriteSettings(Dialogs);
+}

@@ -1,0 +1,48 @@
+// The settings dialog: language, view mode and run mode. Created once at
+// start-up, it reads the settings and sets its own language; destroyed at
+// the end of the run, it writes them.
+#pragma once
+
+#include "radio_group.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDialogs;
+
+class TConfigure : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TConfigure(TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TConfigure() override;
+
+    // OK takes the three choices into the settings; every other way of
+    // closing (Cancel, Escape, the close box) leaves the settings as they were.
+    void accept() override;
+
+    // Replaces the dialog's texts and the settings file's messages with the
+    // lines of "Portugue.txt". Throws on a missing or short file, leaving
+    // the lines before the failure applied.
+    void LoadLanguageFile();
+
+    TRadioGroup *ViewM, *Lingua, *RunM;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QFrame* Panel1;
+    QPushButton *butao1, *butao2, *butao3;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void TakeChoices();
+    void butao2Click();
+
+    TDialogs& Dialogs;
+};
