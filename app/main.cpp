@@ -1,6 +1,6 @@
+#include "settings/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
-#include "settings/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/io_window.h"

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 // Even parity of every byte value.
 constexpr std::array<uint8_t, 256> ParityTable = [] {
@@ -13,74 +14,103 @@ constexpr std::array<uint8_t, 256> ParityTable = [] {
     return t;
 }();
 
+// The flag rules as conditions on a value.
+constexpr bool Carries(uint16_t v) { return v > 255; }
+constexpr bool IsMinus(uint8_t b) { return b > 127; }
+constexpr bool IsZero(uint8_t b) { return b == 0; }
+constexpr bool HasEvenParity(uint8_t b) { return ParityTable[b] != 0; }
+
 enum class TAuxKind { Add, Subtract };
+
+// Subtraction adds the low four bits of the operand's two's complement: so an
+// operand whose low nibble is 0 always clears AC (unlike the silicon's borrow).
+constexpr bool AuxCarries(uint8_t x, uint16_t op, TAuxKind kind) {
+    unsigned d = kind == TAuxKind::Add ? op & 15u : (65536u - op) & 15u;
+    return (x & 15u) + d >= 16;
+}
+
+// Cond's eight bytes in memory order, as one value: an operation that sets
+// every pair writes them with a single store. Cond is only ever read a byte at
+// a time, which a wider store forwards without a stall.
+using TCondBytes = uint64_t;
+
+constexpr TCondBytes PairBytes(int trueIndex, bool value) {
+    std::array<uint8_t, 8> bytes{};
+    bytes[trueIndex] = value;
+    bytes[trueIndex ^ 1] = !value;
+    return std::bit_cast<TCondBytes>(bytes);
+}
+
+// S, Z and P of every result byte, with the carry pair's bytes 0.
+constexpr std::array<TCondBytes, 256> SignZeroParityBytes = [] {
+    std::array<TCondBytes, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+        uint8_t b = uint8_t(i);
+        t[i] = PairBytes(CondM, IsMinus(b)) | PairBytes(CondZ, IsZero(b)) |
+               PairBytes(CondPE, HasEvenParity(b));
+    }
+    return t;
+}();
+constexpr std::array<TCondBytes, 2> CarryBytes = {PairBytes(CondC, false), PairBytes(CondC, true)};
+
+inline void StoreCond(TMachine& m, TCondBytes bytes) { std::memcpy(m.Cond, &bytes, sizeof bytes); }
+
+// The flags of a result: S, Z, P of the byte and C from the carry.
+inline void SetResultFlags(TMachine& m, uint8_t result, bool carry) {
+    StoreCond(m, SignZeroParityBytes[result] | CarryBytes[carry]);
+}
 
 inline void SetPair(TMachine& m, int trueIndex, bool value) {
     m.Cond[trueIndex] = value;
     m.Cond[trueIndex ^ 1] = !value;
 }
-inline void SetCarry(TMachine& m, uint16_t v) { SetPair(m, CondC, v > 255); }
-inline void SetSign(TMachine& m, uint8_t b) { SetPair(m, CondM, b > 127); }
-inline void SetZero(TMachine& m, uint8_t b) { SetPair(m, CondZ, b == 0); }
-inline void SetParity(TMachine& m, uint8_t b) { SetPair(m, CondPE, ParityTable[b]); }
+inline void SetCarry(TMachine& m, uint16_t v) { SetPair(m, CondC, Carries(v)); }
+inline void SetSign(TMachine& m, uint8_t b) { SetPair(m, CondM, IsMinus(b)); }
+inline void SetZero(TMachine& m, uint8_t b) { SetPair(m, CondZ, IsZero(b)); }
+inline void SetParity(TMachine& m, uint8_t b) { SetPair(m, CondPE, HasEvenParity(b)); }
 
-// Subtraction adds the low four bits of the operand's two's complement: so an
-// operand whose low nibble is 0 always clears AC (unlike the silicon's borrow).
 inline void SetAuxCarry(TMachine& m, uint8_t x, uint16_t op, TAuxKind kind) {
-    unsigned d = kind == TAuxKind::Add ? op & 15u : (65536u - op) & 15u;
-    m.AC = (x & 15u) + d >= 16;
+    m.AC = AuxCarries(x, op, kind);
 }
 
+// The carry pair (bytes 2 and 3) lies between Z and P and is left as it is.
 inline void SetSignZeroParity(TMachine& m, uint8_t b) {
-    SetSign(m, b);
-    SetZero(m, b);
-    SetParity(m, b);
+    auto bytes = std::bit_cast<std::array<uint8_t, 8>>(SignZeroParityBytes[b]);
+    std::memcpy(&m.Cond[CondNZ], &bytes[CondNZ], 2);
+    std::memcpy(&m.Cond[CondPO], &bytes[CondPO], 4);
 }
 
-inline void AluAdd(TMachine& m, uint16_t op) {
-    uint8_t a0 = m.Regs[RegA];
+// a0 + op and a0 - op with all their flags; the callers store the result.
+inline uint8_t Add(TMachine& m, uint8_t a0, uint16_t op) {
     uint16_t s = uint16_t(a0 + op);
-    SetCarry(m, s);
-    m.Regs[RegA] = uint8_t(s);
     SetAuxCarry(m, a0, op, TAuxKind::Add);
-    SetSignZeroParity(m, m.Regs[RegA]);
+    SetResultFlags(m, uint8_t(s), Carries(s));
+    return uint8_t(s);
+}
+inline uint8_t Subtract(TMachine& m, uint8_t a0, uint16_t op) {
+    uint16_t d = uint16_t(a0 - op);
+    SetAuxCarry(m, a0, op, TAuxKind::Subtract);
+    SetResultFlags(m, uint8_t(d), Carries(d)); // the borrow: set exactly when op > a0
+    return uint8_t(d);
 }
 
-inline void AluSub(TMachine& m, uint16_t op) {
-    uint8_t a0 = m.Regs[RegA];
-    uint16_t d = uint16_t(a0 - op);
-    SetCarry(m, d); // the borrow: set exactly when op > a0
-    m.Regs[RegA] = uint8_t(d);
-    SetAuxCarry(m, a0, op, TAuxKind::Subtract);
-    SetSignZeroParity(m, m.Regs[RegA]);
-}
+inline void AluAdd(TMachine& m, uint16_t op) { m.Regs[RegA] = Add(m, m.Regs[RegA], op); }
+inline void AluSub(TMachine& m, uint16_t op) { m.Regs[RegA] = Subtract(m, m.Regs[RegA], op); }
 
 // The carry joins the operand before the auxiliary-carry rule sees it.
 inline void AluAdc(TMachine& m, uint8_t op) { AluAdd(m, uint16_t(op + m.Cond[CondC])); }
 inline void AluSbb(TMachine& m, uint8_t op) { AluSub(m, uint16_t(op + m.Cond[CondC])); }
 
-inline void SetLogicFlags(TMachine& m, uint8_t ac) {
+// The logical operations clear C; AND sets AC, XOR and OR clear it.
+inline uint8_t Logic(TMachine& m, uint8_t result, bool ac) {
     m.AC = ac;
-    SetPair(m, CondC, false);
-    SetSignZeroParity(m, m.Regs[RegA]);
+    SetResultFlags(m, result, false);
+    return result;
 }
-inline void AluAnd(TMachine& m, uint8_t op) {
-    m.Regs[RegA] &= op;
-    SetLogicFlags(m, 1);
-}
-inline void AluXor(TMachine& m, uint8_t op) {
-    m.Regs[RegA] ^= op;
-    SetLogicFlags(m, 0);
-}
-inline void AluOr(TMachine& m, uint8_t op) {
-    m.Regs[RegA] |= op;
-    SetLogicFlags(m, 0);
-}
-inline void AluCmp(TMachine& m, uint8_t op) {
-    uint8_t kept = m.Regs[RegA];
-    AluSub(m, op);
-    m.Regs[RegA] = kept;
-}
+inline void AluAnd(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] & op, true); }
+inline void AluXor(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] ^ op, false); }
+inline void AluOr(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] | op, false); }
+inline void AluCmp(TMachine& m, uint8_t op) { Subtract(m, m.Regs[RegA], op); }
 
 // The accumulator operation of opcode bits 5-3: ADD ADC SUB SBB ANA XRA ORA CMP.
 inline void AluOperation(TMachine& m, int operation, uint8_t op) {
@@ -119,7 +149,28 @@ inline void StoreM(TMachine& m) {
     m.WriteKind = WriteOneByte;
 }
 
-void DecimalAdjust(TMachine& m);
+// DAA: each step adds as AluAdd does, except that C is only ever set, never
+// cleared, and the second step keeps the first step's AC. The flags are
+// written once, from the final value.
+inline void DecimalAdjust(TMachine& m) {
+    uint8_t a = m.Regs[RegA];
+    bool carriedOut = false;
+    bool lowStep = m.AC || (a & 15) > 9;
+    if (lowStep) {
+        SetAuxCarry(m, a, 6, TAuxKind::Add);
+        carriedOut = Carries(uint16_t(a + 6));
+        a = uint8_t(a + 6);
+    }
+    bool highStep = m.Cond[CondC] || carriedOut || (a >> 4) > 9;
+    if (highStep) {
+        carriedOut = carriedOut || Carries(uint16_t(a + 0x60));
+        a = uint8_t(a + 0x60);
+    }
+    if (!lowStep && !highStep) return;
+    m.Regs[RegA] = a;
+    if (carriedOut) SetResultFlags(m, a, true);
+    else SetSignZeroParity(m, a);
+}
 
 inline void RotateLeft(TMachine& m) { // RLC
     uint8_t a = m.Regs[RegA];

@@ -66,9 +66,19 @@ inline void WriteMemory(TMachine& m, uint16_t address, uint8_t value) {
     if (address < MemorySize) m.Memory[address] = value;
 }
 
-// Reads the byte at PC and advances PC; it wraps after the last memory byte, 1024.
-inline uint8_t FetchByte(TMachine& m) {
-    uint8_t b = ReadMemory(m, m.PC);
-    m.PC = m.PC == 1024 ? 0 : uint16_t(m.PC + 1);
+// The address a fetch at `address` moves on to: after the last memory byte,
+// 1024, execution wraps to 0.
+constexpr uint16_t NextAddress(uint16_t address) {
+    return address == MemorySize - 1 ? 0 : uint16_t(address + 1);
+}
+
+// Reads the byte at pc and advances pc. The executor passes a copy of PC that
+// lives in a register for the whole instruction and stores it back once.
+inline uint8_t FetchByteAt(const TMachine& m, uint16_t& pc) {
+    uint8_t b = ReadMemory(m, pc);
+    pc = NextAddress(pc);
     return b;
 }
+
+// Reads the byte at PC and advances PC.
+inline uint8_t FetchByte(TMachine& m) { return FetchByteAt(m, m.PC); }

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -434,9 +433,9 @@ TEST_F(AboutBox, LooksAsDescribed) {
         QPoint Place;
         QString Text;
     };
-    for (const TLabel& t : {TLabel{box.ProductName, {88, 16}, "Zeb "},
-                            TLabel{box.Version, {88, 40}, "Versão 0.1b"},
-                            TLabel{box.Notice, {8, 80}, box.Notice->text()}}) {
+    for (const TLabel& t :
+         {TLabel{box.ProductName, {88, 16}, "Zeb "}, TLabel{box.Version, {88, 40}, "Versão 0.1b"},
+          TLabel{box.Notice, {8, 80}, box.Notice->text()}}) {
         SCOPED_TRACE(t.Text.toStdString());
         EXPECT_EQ(t.Label->parentWidget(), box.Panel1);
         EXPECT_EQ(t.Label->pos(), t.Place);
@@ -510,10 +509,9 @@ TEST_F(AboutBox, ClickOnTheBannerTurnsItToGrowing) {
         int Height, Step; // where the click finds the banner
         int Next;         // the height after the next tick
     };
-    for (const TClick& t : {TClick{"while shrinking", 60, -4, 64},
-                            TClick{"while growing", 60, 4, 64},
-                            TClick{"at the top", 104, 4, 100},
-                            TClick{"near the bottom", 4, -4, 8}}) {
+    for (const TClick& t :
+         {TClick{"while shrinking", 60, -4, 64}, TClick{"while growing", 60, 4, 64},
+          TClick{"at the top", 104, 4, 100}, TClick{"near the bottom", 4, -4, 8}}) {
         SCOPED_TRACE(t.Name);
         TAboutBox box;
         box.show();

@@ -1,7 +1,6 @@
 #include "about_box.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>

@@ -16,30 +16,26 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// The names as the window asks for them; lookups ignore letter case.
-const std::string UnlitAtCreation = "Led1.bmp";
-const std::string Unlit = "Led1.BMP";
-const std::string Lit = "Led2.BMP";
-
-// Reads the file on every call, as each LED change must; QPixmap::load would
-// answer from the pixmap cache instead.
-void LoadLed(QLabel* led, const std::string& bareName) {
-    std::filesystem::path file = FindDataFile(bareName);
-    if (file.empty()) throw TFileError("\"" + bareName + "\": No such file or directory");
+// Reads the file at every call, as each LED change must; QPixmap::load would
+// answer from the pixmap cache instead. Finding a name whose letter case
+// differs scans whole directories, so the place is remembered and looked up
+// again only when it no longer reads.
+void TIOForm::LoadLed(QLabel* led, TBitmap& bitmap) {
     QImage image;
-    if (!image.load(QFile::decodeName(file.c_str())))
-        throw TFileError("\"" + file.string() + "\": not a readable picture");
+    if (bitmap.File.isEmpty() || !image.load(bitmap.File)) {
+        std::filesystem::path file = FindDataFile(bitmap.BareName);
+        if (file.empty())
+            throw TFileError("\"" + std::string(bitmap.BareName) + "\": No such file or directory");
+        bitmap.File = QFile::decodeName(file.c_str());
+        if (!image.load(bitmap.File))
+            throw TFileError("\"" + file.string() + "\": not a readable picture");
+    }
     led->setPixmap(QPixmap::fromImage(std::move(image)));
     led->resize(led->pixmap().size());
 }
 
-} // namespace
-
 TIOForm::TIOForm(TDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Dialogs(dialogs) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Dialogs(dialogs) {
     setWindowTitle(QStringLiteral("I/O"));
     setFixedSize(189, 273);
     QPalette silver = palette();
@@ -93,8 +89,8 @@ void TIOForm::UpdateLeds() {
 
 void TIOForm::AskPortValue(int n) {
     std::optional<QString> text =
-        Dialogs.InputLine(QStringLiteral("Introdução de dados"), QStringLiteral("Novo valor do IO."),
-                          QString::number(GetPort(n)));
+        Dialogs.InputLine(QStringLiteral("Introdução de dados"),
+                          QStringLiteral("Novo valor do IO."), QString::number(GetPort(n)));
     if (!text) return;
     try {
         int position; // a text that is no number gives 0, which is all that matters here

@@ -5,6 +5,7 @@
 
 #include "core/machine.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -44,7 +45,19 @@ class TIOForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A LED bitmap by the name the window asks for, and where it was found.
+    struct TBitmap {
+        const char* BareName;
+        QString File;
+    };
+
     void FormCreate();
+    void LoadLed(QLabel* led, TBitmap& bitmap);
+
+    // Creation and updates spell the unlit picture differently; both find one file.
+    TBitmap UnlitAtCreation{"Led1.bmp", {}};
+    TBitmap Unlit{"Led1.BMP", {}};
+    TBitmap Lit{"Led2.BMP", {}};
 
     TDialogs& Dialogs;
 };
