@@ -8,11 +8,11 @@ namespace {
 // Register pairs by opcode bits 5-4: BC, DE, HL, and SP as the fourth.
 enum : int { PairBC, PairDE, PairHL, PairSP };
 
-uint16_t GetPair(const TMachine& m, int pair) {
+inline uint16_t GetPair(const TMachine& m, int pair) {
     if (pair == PairSP) return m.SP;
     return MakeWord(m.Regs[2 * pair], m.Regs[2 * pair + 1]);
 }
-void SetPairValue(TMachine& m, int pair, uint16_t v) {
+inline void SetPairValue(TMachine& m, int pair, uint16_t v) {
     if (pair == PairSP) {
         m.SP = v;
         return;
@@ -23,7 +23,7 @@ void SetPairValue(TMachine& m, int pair, uint16_t v) {
 }
 
 // Operands follow the opcode, a word low byte first.
-uint16_t FetchWord(const TMachine& m, uint16_t& pc) {
+inline uint16_t FetchWord(const TMachine& m, uint16_t& pc) {
     uint8_t low = FetchByteAt(m, pc);
     uint8_t high = FetchByteAt(m, pc);
     return MakeWord(high, low);
@@ -36,44 +36,44 @@ constexpr const char* InvalidOpCode = "invalid OpCode";
 [[gnu::cold]] [[gnu::noinline]] void Reject(const char* message) { WriteConsoleLine(message); }
 
 // Data transfer.
-void Move(TMachine& m, int d, int s) { m.Regs[d] = m.Regs[s]; }
-void MoveFromM(TMachine& m, int d) {
+inline void Move(TMachine& m, int d, int s) { m.Regs[d] = m.Regs[s]; }
+inline void MoveFromM(TMachine& m, int d) {
     LoadM(m);
     m.Regs[d] = m.Regs[RegM];
 }
-void MoveToM(TMachine& m, int s) {
+inline void MoveToM(TMachine& m, int s) {
     m.Regs[RegM] = m.Regs[s];
     StoreM(m);
 }
-void MoveImmediate(TMachine& m, uint16_t& pc, int r) { m.Regs[r] = FetchByteAt(m, pc); }
-void MoveImmediateToM(TMachine& m, uint16_t& pc) {
+inline void MoveImmediate(TMachine& m, uint16_t& pc, int r) { m.Regs[r] = FetchByteAt(m, pc); }
+inline void MoveImmediateToM(TMachine& m, uint16_t& pc) {
     m.Regs[RegM] = FetchByteAt(m, pc);
     StoreM(m);
 }
-void LoadPairImmediate(TMachine& m, uint16_t& pc, int pair) {
+inline void LoadPairImmediate(TMachine& m, uint16_t& pc, int pair) {
     SetPairValue(m, pair, FetchWord(m, pc));
 }
-void LoadAccumulatorFrom(TMachine& m, uint16_t address) {
+inline void LoadAccumulatorFrom(TMachine& m, uint16_t address) {
     m.Regs[RegA] = ReadMemory(m, address);
 }
-void StoreAccumulatorAt(TMachine& m, uint16_t address) {
+inline void StoreAccumulatorAt(TMachine& m, uint16_t address) {
     m.WriteAddress = address;
     WriteMemory(m, address, m.Regs[RegA]);
     m.WriteKind = WriteOneByte;
 }
-void LoadHLDirect(TMachine& m, uint16_t& pc) {
+inline void LoadHLDirect(TMachine& m, uint16_t& pc) {
     uint16_t a = FetchWord(m, pc);
     m.Regs[RegL] = ReadMemory(m, a);
     m.Regs[RegH] = ReadMemory(m, uint16_t(a + 1));
 }
-void StoreHLDirect(TMachine& m, uint16_t& pc) {
+inline void StoreHLDirect(TMachine& m, uint16_t& pc) {
     uint16_t a = FetchWord(m, pc);
     m.WriteAddress = a;
     WriteMemory(m, a, m.Regs[RegL]);
     WriteMemory(m, uint16_t(a + 1), m.Regs[RegH]);
     m.WriteKind = WriteTwoBytes;
 }
-void Exchange(TMachine& m) { // XCHG
+inline void Exchange(TMachine& m) { // XCHG
     uint8_t d = m.Regs[RegD], e = m.Regs[RegE];
     m.Regs[RegD] = m.Regs[RegH];
     m.Regs[RegE] = m.Regs[RegL];
@@ -82,34 +82,34 @@ void Exchange(TMachine& m) { // XCHG
 }
 
 // Arithmetic beyond the accumulator group.
-uint8_t OperandM(TMachine& m) {
+inline uint8_t OperandM(TMachine& m) {
     LoadM(m);
     return m.Regs[RegM];
 }
-void IncrementRegister(TMachine& m, int r) { m.Regs[r] = Increment(m, m.Regs[r]); }
-void DecrementRegister(TMachine& m, int r) { m.Regs[r] = Decrement(m, m.Regs[r]); }
-void IncrementM(TMachine& m) {
+inline void IncrementRegister(TMachine& m, int r) { m.Regs[r] = Increment(m, m.Regs[r]); }
+inline void DecrementRegister(TMachine& m, int r) { m.Regs[r] = Decrement(m, m.Regs[r]); }
+inline void IncrementM(TMachine& m) {
     m.Regs[RegM] = Increment(m, OperandM(m));
     StoreM(m);
 }
-void DecrementM(TMachine& m) {
+inline void DecrementM(TMachine& m) {
     m.Regs[RegM] = Decrement(m, OperandM(m));
     StoreM(m);
 }
-void IncrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) + 1)); }
-void DecrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) - 1)); }
-void ComplementAccumulator(TMachine& m) { m.Regs[RegA] = uint8_t(~m.Regs[RegA]); }
-void ComplementCarry(TMachine& m) { SetPair(m, CondC, !m.Cond[CondC]); }
+inline void IncrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) + 1)); }
+inline void DecrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) - 1)); }
+inline void ComplementAccumulator(TMachine& m) { m.Regs[RegA] = uint8_t(~m.Regs[RegA]); }
+inline void ComplementCarry(TMachine& m) { SetPair(m, CondC, !m.Cond[CondC]); }
 
 // The stack.
-void Push(TMachine& m, uint8_t high, uint8_t low) {
+inline void Push(TMachine& m, uint8_t high, uint8_t low) {
     uint16_t sp = uint16_t(m.SP - 1);
     WriteMemory(m, sp, high);
     sp = uint16_t(sp - 1);
     WriteMemory(m, sp, low);
     m.SP = sp;
 }
-uint16_t Pop(TMachine& m) {
+inline uint16_t Pop(TMachine& m) {
     uint16_t sp = m.SP;
     uint8_t low = ReadMemory(m, sp);
     sp = uint16_t(sp + 1);
@@ -117,19 +117,19 @@ uint16_t Pop(TMachine& m) {
     m.SP = uint16_t(sp + 1);
     return MakeWord(high, low);
 }
-void PushPair(TMachine& m, int pair) {
+inline void PushPair(TMachine& m, int pair) {
     Push(m, m.Regs[2 * pair], m.Regs[2 * pair + 1]);
     m.WriteAddress = m.SP;
     m.WriteKind = WriteTwoBytes;
 }
-void PushPsw(TMachine& m) {
+inline void PushPsw(TMachine& m) {
     m.Regs[RegF] = PackFlags(m);
     Push(m, m.Regs[RegA], m.Regs[RegF]);
     m.WriteAddress = m.SP;
     m.WriteKind = WriteTwoBytes;
 }
-void PopPair(TMachine& m, int pair) { SetPairValue(m, pair, Pop(m)); }
-void PopPsw(TMachine& m) {
+inline void PopPair(TMachine& m, int pair) { SetPairValue(m, pair, Pop(m)); }
+inline void PopPsw(TMachine& m) {
     TWordBytes w = SplitWord(Pop(m));
     m.Regs[RegA] = w.High;
     m.Regs[RegF] = w.Low;
@@ -137,37 +137,37 @@ void PopPsw(TMachine& m) {
 }
 
 // Jumps, calls and returns. A conditional one fetches its address either way.
-void JumpIf(TMachine& m, uint16_t& pc, int condition) {
+inline void JumpIf(TMachine& m, uint16_t& pc, int condition) {
     uint16_t target = FetchWord(m, pc);
     if (m.Cond[condition]) pc = target;
 }
-void Call(TMachine& m, uint16_t& pc, uint16_t target) {
+inline void Call(TMachine& m, uint16_t& pc, uint16_t target) {
     TWordBytes ret = SplitWord(pc);
     Push(m, ret.High, ret.Low);
     pc = target;
     m.WriteKind = WriteCall;
 }
-void CallIf(TMachine& m, uint16_t& pc, int condition) {
+inline void CallIf(TMachine& m, uint16_t& pc, int condition) {
     uint16_t target = FetchWord(m, pc);
     if (m.Cond[condition]) Call(m, pc, target);
 }
-void Return(TMachine& m, uint16_t& pc) { pc = Pop(m); }
-void ReturnIf(TMachine& m, uint16_t& pc, int condition) {
+inline void Return(TMachine& m, uint16_t& pc) { pc = Pop(m); }
+inline void ReturnIf(TMachine& m, uint16_t& pc, int condition) {
     if (m.Cond[condition]) Return(m, pc);
 }
 // RST pushes like CALL but records no write.
-void Restart(TMachine& m, uint16_t& pc, int n) {
+inline void Restart(TMachine& m, uint16_t& pc, int n) {
     TWordBytes ret = SplitWord(pc);
     Push(m, ret.High, ret.Low);
     pc = uint16_t(8 * n);
 }
 
 // Input and output.
-void Output(TMachine& m, uint16_t& pc) { // ports 8..255 do not exist, the write is dropped
+inline void Output(TMachine& m, uint16_t& pc) { // ports 8..255 do not exist, the write is dropped
     uint8_t p = FetchByteAt(m, pc);
     if (p < PortCount) m.Ports[p] = m.Regs[RegA];
 }
-void Input(TMachine& m, uint16_t& pc) { // ports 8..255 read as 255, like an unused bus
+inline void Input(TMachine& m, uint16_t& pc) { // ports 8..255 read as 255, like an unused bus
     uint8_t p = FetchByteAt(m, pc);
     m.Regs[RegA] = p < PortCount ? m.Ports[p] : 255;
 }
