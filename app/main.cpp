@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     IOForm = new TIOForm(dialogs);
     QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit);
     Form1->show();
+    // A program file named on the command line (a file manager's "open
+    // with") is opened as the Open command does.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) Form1->OpenProgramFile(args.at(1));
     app.exec();
 
     delete IOForm;

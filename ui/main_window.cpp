@@ -98,11 +98,6 @@ QString Text(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-// The address after a, as FetchByte advances PC.
-uint16_t NextAddress(uint16_t a) {
-    return a == 1024 ? 0 : uint16_t(a + 1);
-}
-
 int SelectedRow(const QListWidget* list) {
     QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
@@ -745,8 +740,11 @@ void TForm1::NewProgram() {
 void TForm1::OpenProgram() {
     std::optional<QString> name =
         Dialogs.OpenFileName(ProgramFileDialog(QStringLiteral("Open File")));
-    if (!name) return;
-    QFileInfo info(*name);
+    if (name) OpenProgramFile(*name);
+}
+
+void TForm1::OpenProgramFile(const QString& name) {
+    QFileInfo info(name);
     LastDirectory = info.absolutePath();
     int e = 0;
     try {

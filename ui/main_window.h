@@ -59,6 +59,8 @@ class TForm1 : public QMainWindow {
     void EnterMemoryByte();
     void NewProgram();
     void OpenProgram();
+    // Open without the dialog: a file named on the command line.
+    void OpenProgramFile(const QString& name);
     void Save();
     void SaveAs();
     void SaveProgram();
