@@ -41,24 +41,22 @@ constexpr TCondBytes PairBytes(int trueIndex, bool value) {
     return std::bit_cast<TCondBytes>(bytes);
 }
 
-// S, Z and P of every result byte, with the carry pair's bytes 0.
-constexpr std::array<TCondBytes, 256> SignZeroParityBytes = [] {
-    std::array<TCondBytes, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-        uint8_t b = uint8_t(i);
-        t[i] = PairBytes(CondM, IsMinus(b)) | PairBytes(CondZ, IsZero(b)) |
-               PairBytes(CondPE, HasEvenParity(b));
+// Cond after an accumulator operation, for each result r of 9 bits: the low
+// byte gives S, Z and P, bit 8 the carry.
+constexpr std::array<TCondBytes, 512> ResultCondBytes = [] {
+    std::array<TCondBytes, 512> t{};
+    for (int r = 0; r < 512; ++r) {
+        uint8_t b = uint8_t(r);
+        t[r] = PairBytes(CondM, IsMinus(b)) | PairBytes(CondZ, IsZero(b)) |
+               PairBytes(CondPE, HasEvenParity(b)) | PairBytes(CondC, Carries(uint16_t(r)));
     }
     return t;
 }();
-constexpr std::array<TCondBytes, 2> CarryBytes = {PairBytes(CondC, false), PairBytes(CondC, true)};
 
 inline void StoreCond(TMachine& m, TCondBytes bytes) { std::memcpy(m.Cond, &bytes, sizeof bytes); }
 
-// The flags of a result: S, Z, P of the byte and C from the carry.
-inline void SetResultFlags(TMachine& m, uint8_t result, bool carry) {
-    StoreCond(m, SignZeroParityBytes[result] | CarryBytes[carry]);
-}
+// All four pairs from a result of up to 9 bits.
+inline void SetResultFlags(TMachine& m, uint16_t result) { StoreCond(m, ResultCondBytes[result]); }
 
 inline void SetPair(TMachine& m, int trueIndex, bool value) {
     m.Cond[trueIndex] = value;
@@ -75,22 +73,24 @@ inline void SetAuxCarry(TMachine& m, uint8_t x, uint16_t op, TAuxKind kind) {
 
 // The carry pair (bytes 2 and 3) lies between Z and P and is left as it is.
 inline void SetSignZeroParity(TMachine& m, uint8_t b) {
-    auto bytes = std::bit_cast<std::array<uint8_t, 8>>(SignZeroParityBytes[b]);
+    auto bytes = std::bit_cast<std::array<uint8_t, 8>>(ResultCondBytes[b]);
     std::memcpy(&m.Cond[CondNZ], &bytes[CondNZ], 2);
     std::memcpy(&m.Cond[CondPO], &bytes[CondPO], 4);
 }
 
 // a0 + op and a0 - op with all their flags; the callers store the result.
 inline uint8_t Add(TMachine& m, uint8_t a0, uint16_t op) {
-    uint16_t s = uint16_t(a0 + op);
+    uint16_t s = uint16_t(a0 + op); // at most 255 + 256
     SetAuxCarry(m, a0, op, TAuxKind::Add);
-    SetResultFlags(m, uint8_t(s), Carries(s));
+    SetResultFlags(m, s);
     return uint8_t(s);
 }
 inline uint8_t Subtract(TMachine& m, uint8_t a0, uint16_t op) {
     uint16_t d = uint16_t(a0 - op);
     SetAuxCarry(m, a0, op, TAuxKind::Subtract);
-    SetResultFlags(m, uint8_t(d), Carries(d)); // the borrow: set exactly when op > a0
+    // The borrow, set exactly when op > a0: then d lies in 65280..65535, so
+    // bit 8 of d is the carry of the 9-bit result.
+    SetResultFlags(m, d & 511);
     return uint8_t(d);
 }
 
@@ -104,7 +104,7 @@ inline void AluSbb(TMachine& m, uint8_t op) { AluSub(m, uint16_t(op + m.Cond[Con
 // The logical operations clear C; AND sets AC, XOR and OR clear it.
 inline uint8_t Logic(TMachine& m, uint8_t result, bool ac) {
     m.AC = ac;
-    SetResultFlags(m, result, false);
+    SetResultFlags(m, result);
     return result;
 }
 inline void AluAnd(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] & op, true); }
@@ -168,7 +168,7 @@ inline void DecimalAdjust(TMachine& m) {
     }
     if (!lowStep && !highStep) return;
     m.Regs[RegA] = a;
-    if (carriedOut) SetResultFlags(m, a, true);
+    if (carriedOut) SetResultFlags(m, uint16_t(256 + a));
     else SetSignZeroParity(m, a);
 }
 

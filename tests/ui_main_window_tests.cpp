@@ -265,8 +265,8 @@ TEST_F(MainWindow, InstructionReferenceIsFixedAndDisabled) {
     EXPECT_EQ(reference[12], "ADD E     83 1 NOP 1");
     EXPECT_EQ(reference[245], "XTHL      E3 1 NOP 1");
     EXPECT_EQ(reference[246], "");
-    for (const char* blankEnded : {"ANA D     A2 1 NOP 1 ", "DAD B     09 1 NOP 1 ",
-                                   "JZ +      CA 3 NOP 1 "})
+    for (const char* blankEnded :
+         {"ANA D     A2 1 NOP 1 ", "DAD B     09 1 NOP 1 ", "JZ +      CA 3 NOP 1 "})
         EXPECT_TRUE(reference.contains(QString::fromLatin1(blankEnded))) << blankEnded;
     EXPECT_FALSE(Form->ListBox3->isEnabled());
     for (QListWidget* list : {Form->ListBox1, Form->ListBox2, Form->ListBox3})
@@ -285,7 +285,9 @@ struct TMenuCase {
     QKeySequence Key;
     bool Enabled;
 };
-void PrintTo(const TMenuCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TMenuCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class MenuItem : public MainWindow, public testing::WithParamInterface<TMenuCase> {};
 
@@ -314,8 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         TMenuCase{"TraceInto1", &TForm1::TraceInto1, "&Passo a Passo", QKeySequence(Qt::Key_F7),
                   true},
-        TMenuCase{"RuntoCursor1", &TForm1::RuntoCursor1, "Corre &até... ",
-                  QKeySequence(Qt::Key_F4), true},
+        TMenuCase{"RuntoCursor1", &TForm1::RuntoCursor1, "Corre &até... ", QKeySequence(Qt::Key_F4),
+                  true},
         TMenuCase{"AddWatch1", &TForm1::AddWatch1, "Novo &Inspector",
                   QKeySequence(Qt::CTRL | Qt::Key_F5), false},
         TMenuCase{"AddBreakpoint1", &TForm1::AddBreakpoint1, "&Novo Stop",
@@ -339,7 +341,9 @@ struct TButtonCase {
     const char* Hint;
     bool Enabled;
 };
-void PrintTo(const TButtonCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TButtonCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ToolButton : public MainWindow, public testing::WithParamInterface<TButtonCase> {};
 
@@ -376,7 +380,9 @@ struct TPlaceCase {
     QWidget* (*Get)(TForm1&);
     QRect Place;
 };
-void PrintTo(const TPlaceCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TPlaceCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ControlPlace : public MainWindow, public testing::WithParamInterface<TPlaceCase> {};
 
@@ -384,34 +390,35 @@ TEST_P(ControlPlace, SitsAtItsPlace) {
     EXPECT_EQ(GetParam().Get(*Form)->geometry(), GetParam().Place);
 }
 
-#define ZEB_CONTROL(member) #member, [](TForm1& f) -> QWidget* { return f.member; }
-INSTANTIATE_TEST_SUITE_P(
-    Layout, ControlPlace,
-    testing::Values(TPlaceCase{ZEB_CONTROL(Panel1), {0, 0, 177, 29}},
-                    TPlaceCase{ZEB_CONTROL(Panel2), {179, 0, 153, 29}},
-                    TPlaceCase{ZEB_CONTROL(Panel7), {334, 0, 107, 29}},
-                    TPlaceCase{ZEB_CONTROL(SpeedButton1), {4, 2, 25, 25}},
-                    TPlaceCase{ZEB_CONTROL(SpeedButton7), {148, 2, 25, 25}},
-                    TPlaceCase{ZEB_CONTROL(SpeedButton9), {4, 2, 25, 25}},
-                    TPlaceCase{ZEB_CONTROL(SpeedButton14), {124, 2, 25, 25}},
-                    TPlaceCase{ZEB_CONTROL(SpeedButton8), {4, 2, 25, 25}},
-                    TPlaceCase{ZEB_CONTROL(Panel3), {0, 32, 161, 225}},
-                    TPlaceCase{ZEB_CONTROL(ListBox1), {4, 4, 153, 217}},
-                    TPlaceCase{ZEB_CONTROL(Panel4), {168, 32, 113, 225}},
-                    TPlaceCase{ZEB_CONTROL(ListBox2), {4, 4, 105, 217}},
-                    TPlaceCase{ZEB_CONTROL(Panel5), {288, 32, 145, 225}},
-                    TPlaceCase{ZEB_CONTROL(ListBox3), {4, 4, 137, 217}},
-                    TPlaceCase{ZEB_CONTROL(GroupBox1), {440, 32, 81, 225}},
-                    TPlaceCase{ZEB_CONTROL(CheckBox1), {16, 32, 33, 17}},
-                    TPlaceCase{ZEB_CONTROL(CheckBox3), {16, 112, 41, 17}},
-                    TPlaceCase{ZEB_CONTROL(CheckBox5), {16, 192, 41, 17}},
-                    TPlaceCase{ZEB_CONTROL(Panel6), {0, 264, 521, 73}},
-                    TPlaceCase{ZEB_CONTROL(Edit1), {24, 8, 49, 25}},
-                    TPlaceCase{ZEB_CONTROL(Edit4), {128, 40, 49, 25}},
-                    TPlaceCase{ZEB_CONTROL(Edit8), {328, 40, 49, 25}},
-                    TPlaceCase{ZEB_CONTROL(Edit9), {440, 8, 73, 25}},
-                    TPlaceCase{ZEB_CONTROL(Edit10), {440, 40, 73, 25}}),
-    [](const testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
+#define ZEB_CONTROL(member) #member, [](TForm1 & f) -> QWidget* { return f.member; }
+INSTANTIATE_TEST_SUITE_P(Layout, ControlPlace,
+                         testing::Values(TPlaceCase{ZEB_CONTROL(Panel1), {0, 0, 177, 29}},
+                                         TPlaceCase{ZEB_CONTROL(Panel2), {179, 0, 153, 29}},
+                                         TPlaceCase{ZEB_CONTROL(Panel7), {334, 0, 107, 29}},
+                                         TPlaceCase{ZEB_CONTROL(SpeedButton1), {4, 2, 25, 25}},
+                                         TPlaceCase{ZEB_CONTROL(SpeedButton7), {148, 2, 25, 25}},
+                                         TPlaceCase{ZEB_CONTROL(SpeedButton9), {4, 2, 25, 25}},
+                                         TPlaceCase{ZEB_CONTROL(SpeedButton14), {124, 2, 25, 25}},
+                                         TPlaceCase{ZEB_CONTROL(SpeedButton8), {4, 2, 25, 25}},
+                                         TPlaceCase{ZEB_CONTROL(Panel3), {0, 32, 161, 225}},
+                                         TPlaceCase{ZEB_CONTROL(ListBox1), {4, 4, 153, 217}},
+                                         TPlaceCase{ZEB_CONTROL(Panel4), {168, 32, 113, 225}},
+                                         TPlaceCase{ZEB_CONTROL(ListBox2), {4, 4, 105, 217}},
+                                         TPlaceCase{ZEB_CONTROL(Panel5), {288, 32, 145, 225}},
+                                         TPlaceCase{ZEB_CONTROL(ListBox3), {4, 4, 137, 217}},
+                                         TPlaceCase{ZEB_CONTROL(GroupBox1), {440, 32, 81, 225}},
+                                         TPlaceCase{ZEB_CONTROL(CheckBox1), {16, 32, 33, 17}},
+                                         TPlaceCase{ZEB_CONTROL(CheckBox3), {16, 112, 41, 17}},
+                                         TPlaceCase{ZEB_CONTROL(CheckBox5), {16, 192, 41, 17}},
+                                         TPlaceCase{ZEB_CONTROL(Panel6), {0, 264, 521, 73}},
+                                         TPlaceCase{ZEB_CONTROL(Edit1), {24, 8, 49, 25}},
+                                         TPlaceCase{ZEB_CONTROL(Edit4), {128, 40, 49, 25}},
+                                         TPlaceCase{ZEB_CONTROL(Edit8), {328, 40, 49, 25}},
+                                         TPlaceCase{ZEB_CONTROL(Edit9), {440, 8, 73, 25}},
+                                         TPlaceCase{ZEB_CONTROL(Edit10), {440, 40, 73, 25}}),
+                         [](const testing::TestParamInfo<TPlaceCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 #undef ZEB_CONTROL
 
 TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
@@ -421,9 +428,9 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     Key(Qt::Key_F1);
     Key(Qt::Key_F5, Qt::ControlModifier);
     Key(Qt::Key_F8, Qt::ControlModifier);
-    for (QToolButton* b : {Form->SpeedButton6, Form->SpeedButton7, Form->SpeedButton13,
-                           Form->SpeedButton14, Form->SpeedButton15, Form->SpeedButton16,
-                           Form->SpeedButton17})
+    for (QToolButton* b :
+         {Form->SpeedButton6, Form->SpeedButton7, Form->SpeedButton13, Form->SpeedButton14,
+          Form->SpeedButton15, Form->SpeedButton16, Form->SpeedButton17})
         QTest::mouseClick(b, Qt::LeftButton);
     Form->InsertBreakpoint1->trigger();
     Form->Clear1->trigger();
@@ -580,7 +587,9 @@ struct TRelistCase {
     int Row;           // a listing row to look at afterwards
     const char* Lines; // its trimmed text and those of the next rows, '|' between
 };
-void PrintTo(const TRelistCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TRelistCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class Relisting : public MainWindow, public testing::WithParamInterface<TRelistCase> {};
 
@@ -596,22 +605,26 @@ TEST_P(Relisting, MeetsTheOldListingAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, Relisting,
     testing::Values(
-        TRelistCase{"LongerOverShorter", {{100, "JMP 300"}}, 99,
-                    "0099: NOP|0100: JMP 300|0103: NOP"},
+        TRelistCase{
+            "LongerOverShorter", {{100, "JMP 300"}}, 99, "0099: NOP|0100: JMP 300|0103: NOP"},
         // 300 is 2C 01: INR L, then LXI B takes the old 103 and 104.
         TRelistCase{"ShorterOverLonger",
                     {{100, "JMP 300"}, {100, "NOP"}},
                     100,
                     "0100: NOP|0101: INR L|0102: LXI B,0|0105: NOP"},
-        TRelistCase{"SameLength", {{100, "MVI A,1"}, {100, "MVI B,2"}}, 100,
-                    "0100: MVI B,2|0102: NOP"},
-        TRelistCase{"SameInstructionAgain", {{100, "LXI H,1000"}, {100, "LXI H,1000"}}, 100,
+        TRelistCase{
+            "SameLength", {{100, "MVI A,1"}, {100, "MVI B,2"}}, 100, "0100: MVI B,2|0102: NOP"},
+        TRelistCase{"SameInstructionAgain",
+                    {{100, "LXI H,1000"}, {100, "LXI H,1000"}},
+                    100,
                     "0100: LXI H,1000|0103: NOP"},
         TRelistCase{"InsideAProgram",
                     {{100, "MVI A,1"}, {102, "MVI B,2"}, {104, "MVI C,3"}, {102, "CALL 500"}},
                     100,
                     "0100: MVI A,1|0102: CALL 500|0105: INX B|0106: NOP"},
-        TRelistCase{"AtTheLastLines", {{1020, "LXI B,1"}}, 1018,
+        TRelistCase{"AtTheLastLines",
+                    {{1020, "LXI B,1"}},
+                    1018,
                     "1018: NOP|1019: NOP|1020: LXI B,1|1023: NOP"}),
     [](const testing::TestParamInfo<TRelistCase>& info) { return std::string(info.param.Name); });
 
@@ -650,8 +663,7 @@ TEST_F(MainWindow, RelistingWithNoOldLineLeftCoversMemoryToTheEnd) {
     WriteAll(TempFile("end.zeb"), image);
     Dialogs.OpenNames.push_back(TempFile("end.zeb"));
     QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
-    ASSERT_EQ(Form->ListBox1->item(Form->ListBox1->count() - 1)->text().trimmed(),
-              "1021: LXI B,0");
+    ASSERT_EQ(Form->ListBox1->item(Form->ListBox1->count() - 1)->text().trimmed(), "1021: LXI B,0");
 
     Type(1021, {"NOP"});
     EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
@@ -664,7 +676,9 @@ struct TAsmErrorCase {
     const char* Text;
     const char* Message;
 };
-void PrintTo(const TAsmErrorCase& c, std::ostream* os) { *os << c.Address << " " << c.Text; }
+void PrintTo(const TAsmErrorCase& c, std::ostream* os) {
+    *os << c.Address << " " << c.Text;
+}
 
 class AssemblerError : public MainWindow, public testing::WithParamInterface<TAsmErrorCase> {};
 
@@ -725,7 +739,9 @@ struct TByteCase {
     const char* Text;
     int Byte;
 };
-void PrintTo(const TByteCase& c, std::ostream* os) { *os << c.Text; }
+void PrintTo(const TByteCase& c, std::ostream* os) {
+    *os << c.Text;
+}
 
 class MemoryByte : public MainWindow, public testing::WithParamInterface<TByteCase> {};
 
@@ -869,7 +885,9 @@ struct TSingleStepCase {
     const char* Instruction;
     int PC, SP;
 };
-void PrintTo(const TSingleStepCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TSingleStepCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class StepOverSingle : public MainWindow, public testing::WithParamInterface<TSingleStepCase> {};
 
@@ -888,16 +906,29 @@ TEST_P(StepOverSingle, ExecutesOneInstructionAndSelectsIt) {
 }
 
 // After a reset NZ holds and Z does not.
-INSTANTIATE_TEST_SUITE_P(
-    Instructions, StepOverSingle,
-    testing::Values(TSingleStepCase{"Mvi", "MVI A,5", 102, 1024},
-                    TSingleStepCase{"Push", "PUSH B", 101, 1022},
-                    TSingleStepCase{"Rst", "RST 1", 8, 1022},
-                    TSingleStepCase{"CallNotTaken", "CZ 500", 103, 1024},
-                    TSingleStepCase{"Jump", "JMP 500", 500, 1024}),
-    [](const testing::TestParamInfo<TSingleStepCase>& info) {
-        return std::string(info.param.Name);
-    });
+INSTANTIATE_TEST_SUITE_P(Instructions, StepOverSingle,
+                         testing::Values(TSingleStepCase{"Mvi", "MVI A,5", 102, 1024},
+                                         TSingleStepCase{"Push", "PUSH B", 101, 1022},
+                                         TSingleStepCase{"Rst", "RST 1", 8, 1022},
+                                         TSingleStepCase{"CallNotTaken", "CZ 500", 103, 1024},
+                                         TSingleStepCase{"Jump", "JMP 500", 500, 1024}),
+                         [](const testing::TestParamInfo<TSingleStepCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// PC inside the bytes of a listed instruction, and past the last line.
+class StepOverUnlisted : public MainWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(StepOverUnlisted, ClearsTheListingSelection) {
+    Type(100, {"JMP 300"});
+    ClickAddress(50);
+    TypeInto(Form->Edit9, QString::number(GetParam()));
+    Key(Qt::Key_F8);
+    EXPECT_TRUE(Form->ListBox1->selectedItems().isEmpty());
+    EXPECT_FALSE(Form->Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, StepOverUnlisted, testing::Values(101, 1024));
 
 TEST_F(MainWindow, StepOverThenRunStartsARunAtOnce) {
     Type(100, {"MVI A,5", "HLT"});
@@ -914,7 +945,9 @@ struct TCallCase {
     const char* Call;
     bool SetZero; // click Z first
 };
-void PrintTo(const TCallCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TCallCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class StepOverCall : public MainWindow, public testing::WithParamInterface<TCallCase> {};
 
@@ -939,8 +972,7 @@ TEST_P(StepOverCall, RunsTheRoutineUntilItReturns) {
 INSTANTIATE_TEST_SUITE_P(Calls, StepOverCall,
                          testing::Values(TCallCase{"Call", "CALL 500", false},
                                          TCallCase{"ConditionHolds", "CZ 500", true},
-                                         TCallCase{"ConditionHoldsAfterReset", "CNZ 500",
-                                                   false}),
+                                         TCallCase{"ConditionHoldsAfterReset", "CNZ 500", false}),
                          [](const testing::TestParamInfo<TCallCase>& info) {
                              return std::string(info.param.Name);
                          });
@@ -980,7 +1012,9 @@ TEST_P(StepOverStop, EndlessRoutineRunsWithFrozenDisplaysUntilStopped) {
         EXPECT_EQ(Form->Edit9->text(), "100");
         EXPECT_EQ(Form->Edit10->text(), "1024");
         EXPECT_EQ(Form->Edit2->text(), "0");
-        EXPECT_NE(Machine.Regs[RegC], 0);
+        // The routine is running (C itself may have wrapped to any value).
+        EXPECT_GE(Machine.PC, 500);
+        EXPECT_LE(Machine.PC, 504);
         Key(GetParam());
         stopped = true;
     });
@@ -1017,7 +1051,9 @@ struct TCursorCase {
     std::vector<std::pair<int, const char*>> Program;
     int StartPC, Target, EndPC;
 };
-void PrintTo(const TCursorCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TCursorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class RunToCursor : public MainWindow, public testing::WithParamInterface<TCursorCase> {};
 
@@ -1044,12 +1080,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TCursorCase{"TargetInstructionRunsToo", {{110, "MVI A,1"}}, 100, 110, 112},
                     TCursorCase{"TargetBelowPc", {}, 200, 110, 200},
                     TCursorCase{"PassesOverHlt", {{105, "HLT"}}, 100, 110, 111},
-                    TCursorCase{"BackwardJumpsKeepGoing",
-                                {{100, "INR B"}, {101, "MOV A,B"}, {102, "SUI 5"},
-                                 {104, "JNZ 100"}},
-                                100,
-                                104,
-                                107}),
+                    TCursorCase{
+                        "BackwardJumpsKeepGoing",
+                        {{100, "INR B"}, {101, "MOV A,B"}, {102, "SUI 5"}, {104, "JNZ 100"}},
+                        100,
+                        104,
+                        107}),
     [](const testing::TestParamInfo<TCursorCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, RunToCursorWithNothingSelectedDoesNothing) {
@@ -1146,7 +1182,9 @@ struct TRegisterCase {
     int Value;
     const char* Shown; // the edit's text after typing
 };
-void PrintTo(const TRegisterCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TRegisterCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 int RegisterValue(int edit) {
     static constexpr int regs[7] = {RegB, RegC, RegD, RegE, RegH, RegL, RegA};
@@ -1170,24 +1208,19 @@ TEST_P(RegisterEdit, WritesTheMachineAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RegisterEdit,
-    testing::Values(TRegisterCase{"B012", 0, "012", 12, "012"},
-                    TRegisterCase{"C300", 1, "300", 44, "300"},
-                    TRegisterCase{"CMinusOne", 1, "-1", 255, "-1"},
-                    TRegisterCase{"CHex", 1, "$FF", 255, "$FF"},
-                    TRegisterCase{"CLowerHexTurnsUpper", 1, "$ff", 255, "$FF"},
-                    TRegisterCase{"CBadHex", 1, "$1g", 0, "$1G"},
-                    TRegisterCase{"CInnerBlank", 1, "1 2", 0, "1 2"},
-                    TRegisterCase{"CEmpty", 1, "", 0, ""},
-                    TRegisterCase{"CLoneSign", 1, "-", 0, "-"},
-                    TRegisterCase{"DLetters", 2, "abc", 0, "ABC"},
-                    TRegisterCase{"E255", 3, "255", 255, "255"},
-                    TRegisterCase{"H7", 4, "7", 7, "7"},
-                    TRegisterCase{"LTooLongIsCut", 5, "1234", 123, "123"},
-                    TRegisterCase{"A99", 6, "99", 99, "99"},
-                    TRegisterCase{"PC99999", 8, "99999", 34463, "99999"},
-                    TRegisterCase{"PCHex", 8, "$3FF", 1023, "$3FF"},
-                    TRegisterCase{"SPMinusOne", 9, "-1", 65535, "-1"},
-                    TRegisterCase{"SPZero", 9, "0", 0, "0"}),
+    testing::Values(
+        TRegisterCase{"B012", 0, "012", 12, "012"}, TRegisterCase{"C300", 1, "300", 44, "300"},
+        TRegisterCase{"CMinusOne", 1, "-1", 255, "-1"}, TRegisterCase{"CHex", 1, "$FF", 255, "$FF"},
+        TRegisterCase{"CLowerHexTurnsUpper", 1, "$ff", 255, "$FF"},
+        TRegisterCase{"CBadHex", 1, "$1g", 0, "$1G"},
+        TRegisterCase{"CInnerBlank", 1, "1 2", 0, "1 2"}, TRegisterCase{"CEmpty", 1, "", 0, ""},
+        TRegisterCase{"CLoneSign", 1, "-", 0, "-"}, TRegisterCase{"DLetters", 2, "abc", 0, "ABC"},
+        TRegisterCase{"E255", 3, "255", 255, "255"}, TRegisterCase{"H7", 4, "7", 7, "7"},
+        TRegisterCase{"LTooLongIsCut", 5, "1234", 123, "123"},
+        TRegisterCase{"A99", 6, "99", 99, "99"},
+        TRegisterCase{"PC99999", 8, "99999", 34463, "99999"},
+        TRegisterCase{"PCHex", 8, "$3FF", 1023, "$3FF"},
+        TRegisterCase{"SPMinusOne", 9, "-1", 65535, "-1"}, TRegisterCase{"SPZero", 9, "0", 0, "0"}),
     [](const testing::TestParamInfo<TRegisterCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, RegisterIsWrittenOnEveryKeystroke) {
@@ -1242,7 +1275,9 @@ struct TFlagCase {
     int Set;     // the Cond byte a check sets, -1 for AC
     int Partner; // its complement, -1 for none
 };
-void PrintTo(const TFlagCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TFlagCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class FlagBox : public MainWindow, public testing::WithParamInterface<TFlagCase> {};
 
@@ -1284,14 +1319,15 @@ TEST_P(FlagBox, ClickWritesThePairAndRefreshShowsIt) {
     EXPECT_TRUE(box->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, FlagBox,
-    testing::Values(TFlagCase{"Sign", &TForm1::CheckBox1, CondM, CondP},
-                    TFlagCase{"Zero", &TForm1::CheckBox2, CondZ, CondNZ},
-                    TFlagCase{"AuxiliaryCarry", &TForm1::CheckBox3, -1, -1},
-                    TFlagCase{"Parity", &TForm1::CheckBox4, CondPE, CondPO},
-                    TFlagCase{"Carry", &TForm1::CheckBox5, CondC, CondNC}),
-    [](const testing::TestParamInfo<TFlagCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Flags, FlagBox,
+                         testing::Values(TFlagCase{"Sign", &TForm1::CheckBox1, CondM, CondP},
+                                         TFlagCase{"Zero", &TForm1::CheckBox2, CondZ, CondNZ},
+                                         TFlagCase{"AuxiliaryCarry", &TForm1::CheckBox3, -1, -1},
+                                         TFlagCase{"Parity", &TForm1::CheckBox4, CondPE, CondPO},
+                                         TFlagCase{"Carry", &TForm1::CheckBox5, CondC, CondNC}),
+                         [](const testing::TestParamInfo<TFlagCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(MainWindow, RefreshMakesABrokenPairComplementaryOnlyWhenTheBoxChanges) {
     // Unchecked box, both bytes 1: the box is checked and NZ cleared.
@@ -1459,7 +1495,9 @@ struct TQuantityCase {
     int Written;         // bytes in the file, -1 when none
     const char* Message; // "" when none
 };
-void PrintTo(const TQuantityCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TQuantityCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SaveQuantity : public MainWindow, public testing::WithParamInterface<TQuantityCase> {};
 
@@ -1486,17 +1524,13 @@ TEST_P(SaveQuantity, WritesThatManyBytesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Quantities, SaveQuantity,
-    testing::Values(TQuantityCase{"Proposed", "1024", 1024, ""},
-                    TQuantityCase{"Twelve", "12", 12, ""},
-                    TQuantityCase{"One", "1", 1, ""},
-                    TQuantityCase{"WholeMemory", "1025", 1025, ""},
-                    TQuantityCase{"Hex", "$10", 16, ""},
-                    TQuantityCase{"Wraps16Bits", "65548", 12, ""},
-                    TQuantityCase{"NotANumber", "1x", -1, "Erro 2"},
-                    TQuantityCase{"Empty", "", -1, "Erro 1"},
-                    TQuantityCase{"Zero", "0", -1, "Erro 2"},
-                    TQuantityCase{"TooMany", "1026", -1, "Erro 2"},
-                    TQuantityCase{"Negative", "-1", -1, "Erro 2"}),
+    testing::Values(
+        TQuantityCase{"Proposed", "1024", 1024, ""}, TQuantityCase{"Twelve", "12", 12, ""},
+        TQuantityCase{"One", "1", 1, ""}, TQuantityCase{"WholeMemory", "1025", 1025, ""},
+        TQuantityCase{"Hex", "$10", 16, ""}, TQuantityCase{"Wraps16Bits", "65548", 12, ""},
+        TQuantityCase{"NotANumber", "1x", -1, "Erro 2"}, TQuantityCase{"Empty", "", -1, "Erro 1"},
+        TQuantityCase{"Zero", "0", -1, "Erro 2"}, TQuantityCase{"TooMany", "1026", -1, "Erro 2"},
+        TQuantityCase{"Negative", "-1", -1, "Erro 2"}),
     [](const testing::TestParamInfo<TQuantityCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, FailedSaveLeavesTheOldFileAndTheMark) {
@@ -1592,7 +1626,9 @@ struct TNewCase {
     std::optional<TAnswer> Answer; // none: nothing changed, no question
     bool Resets;
 };
-void PrintTo(const TNewCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TNewCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class NewProgram : public MainWindow, public testing::WithParamInterface<TNewCase> {};
 
@@ -1606,8 +1642,7 @@ TEST_P(NewProgram, AsksOnlyAboutUnsavedChanges) {
     }
     TypeInto(Form->Edit9, "9");
     QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(Dialogs.Questions,
-              c.Answer ? QStringList{UnsavedQuestion} : QStringList());
+    EXPECT_EQ(Dialogs.Questions, c.Answer ? QStringList{UnsavedQuestion} : QStringList());
     if (c.Resets) {
         EXPECT_EQ(Machine.Memory[100], 0);
         EXPECT_EQ(Machine.PC, 100);
@@ -1638,7 +1673,9 @@ struct TCloseCase {
     std::optional<TAnswer> Answer;
     bool Closes;
 };
-void PrintTo(const TCloseCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TCloseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class CloseQuestion : public MainWindow, public testing::WithParamInterface<TCloseCase> {};
 

@@ -1,9 +1,9 @@
 #include "main_window.h"
 
 #include "about_box.h"
-#include "settings/configure_dialog.h"
 #include "io_window.h"
 #include "pictures.h"
+#include "settings/configure_dialog.h"
 #include "text_printer.h"
 #include "windows.h"
 
@@ -33,11 +33,15 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <type_traits>
 
 // Resources of a static library are registered by hand.
-static void InitResources() { Q_INIT_RESOURCE(resources); }
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 TForm1* Form1 = nullptr;
 TAboutBox* AboutBox = nullptr;
@@ -419,39 +423,42 @@ void TForm1::WriteRegister(int index, const QString& text) {
         Machine.SP = uint16_t(value);
 }
 
-void TForm1::RefreshRegisters() {
+TRegisterValues TForm1::ReadRegisters() {
     const uint8_t* r = Machine.Regs;
-    auto m = [] { return ReadMemory(Machine, MakeWord(Machine.Regs[RegH], Machine.Regs[RegL])); };
+    unsigned m = ReadMemory(Machine, MakeWord(r[RegH], r[RegL]));
+    return {
+        {Machine.SP, Machine.PC, m, r[RegA], r[RegL], r[RegH], r[RegE], r[RegD], r[RegC], r[RegB]}};
+}
+
+void TForm1::RefreshRegisters() {
+    ShowRegisters(nullptr);
+}
+
+void TForm1::ShowRegisters(const TRegisterValues* before) {
     // SP, PC, M, A, L, H, E, D, C, B.
     QLineEdit* order[10] = {Edit10, Edit9, Edit8, Edit7, Edit6, Edit5, Edit4, Edit3, Edit2, Edit1};
-    auto value = [&](int k) -> unsigned {
-        switch (k) {
-        case 0: return Machine.SP;
-        case 1: return Machine.PC;
-        case 2: return m();
-        case 3: return r[RegA];
-        case 4: return r[RegL];
-        case 5: return r[RegH];
-        case 6: return r[RegE];
-        case 7: return r[RegD];
-        case 8: return r[RegC];
-        default: return r[RegB];
-        }
-    };
+    TRegisterValues now = ReadRegisters();
     if (HighlightChanges) {
-        for (QLineEdit* e : RegisterEdits)
-            e->setPalette(NormalEditPalette);
-        for (int k = 0; k < 10; ++k)
-            if (order[k]->text() != QString::number(value(k)))
-                order[k]->setPalette(ChangedEditPalette);
+        for (int k = 0; k < 10; ++k) {
+            // What the edit showed before: its text, or the value a refresh
+            // skipped inside a run slice would have left there.
+            bool changed =
+                before ? before->V[k] != now.V[k] : order[k]->text() != QString::number(now.V[k]);
+            if (changed != EditAqua[k]) {
+                EditAqua[k] = changed;
+                order[k]->setPalette(changed ? ChangedEditPalette : NormalEditPalette);
+            }
+        }
     }
     CheckBox1->setChecked(Machine.Cond[CondM] != 0);
     CheckBox2->setChecked(Machine.Cond[CondZ] != 0);
     CheckBox3->setChecked(Machine.AC != 0);
     CheckBox4->setChecked(Machine.Cond[CondPE] != 0);
     CheckBox5->setChecked(Machine.Cond[CondC] != 0);
-    for (int k = 0; k < 10; ++k)
-        order[k]->setText(QString::number(value(k)));
+    for (int k = 0; k < 10; ++k) {
+        QString text = QString::number(now.V[k]);
+        if (order[k]->text() != text) order[k]->setText(text);
+    }
 }
 
 void TForm1::FillListing() {
@@ -474,23 +481,6 @@ void TForm1::FillMemoryView() {
     for (int a = 0; a < MemorySize; ++a)
         lines << Text(MemoryViewLine(Machine, uint16_t(a)));
     ListBox2->addItems(lines);
-}
-
-void TForm1::RefreshWrittenMemory() {
-    int count = 0;
-    switch (Machine.WriteKind) {
-    case 1: count = 1; break;
-    case 2: count = 2; break;
-    case 3: count = 3; break;
-    case WriteOneByte: count = 1; break;
-    case WriteTwoBytes: count = 2; break;
-    default: return;
-    }
-    for (int k = 0; k < count; ++k) {
-        int a = Machine.WriteAddress + k;
-        if (a >= MemorySize || a >= ListBox2->count()) break;
-        ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
-    }
 }
 
 uint16_t TForm1::LineAddress(int line) const {
@@ -566,25 +556,56 @@ bool TForm1::InOutVisible() const {
 }
 
 void TForm1::PumpEvents() {
-    // Events are handled a thousand times a second rather than after every
-    // instruction; between two passes nothing can observe the difference.
-    if (PumpClock.isValid() && PumpClock.nsecsElapsed() < 1000000) return;
+    // Events are handled once a slice rather than after every instruction;
+    // between two passes nothing can observe the difference.
+    if (PumpClock.isValid() && PumpClock.nsecsElapsed() < SliceNanoseconds) return;
     QCoreApplication::processEvents();
     PumpClock.start();
 }
 
-void TForm1::SelectCurrentLine() {
-    ListAddress = Machine.PC;
-    std::optional<QString> line = FormatListingLine();
-    QList<QListWidgetItem*> found;
-    if (line) found = ListBox1->findItems(*line, Qt::MatchFixedString);
-    if (found.isEmpty()) {
+void TForm1::SelectListingLine(const std::optional<QString>& line) {
+    QListWidgetItem* item = nullptr;
+    if (line) {
+        // Lines begin with their decimal address, so the line of an address
+        // is found by it; the text must still match, as a search would.
+        int position = 0;
+        int32_t address = DecToInt(Bytes(line->left(4)), position);
+        int row = position == 0 ? ListingRow(uint16_t(address)) : -1;
+        QListWidgetItem* candidate = row >= 0 ? ListBox1->item(row) : nullptr;
+        if (candidate && candidate->text().compare(*line, Qt::CaseInsensitive) == 0) {
+            item = candidate;
+        } else {
+            QList<QListWidgetItem*> found = ListBox1->findItems(*line, Qt::MatchFixedString);
+            if (!found.isEmpty()) item = found.first();
+        }
+    }
+    if (!item) {
         ListBox1->clearSelection();
         ListBox1->setCurrentItem(nullptr);
         return;
     }
-    ListBox1->setCurrentItem(found.first());
-    ListBox1->scrollToItem(found.first());
+    if (ListBox1->currentItem() != item || !item->isSelected()) ListBox1->setCurrentItem(item);
+    ListBox1->scrollToItem(item);
+}
+
+int TForm1::ListingRow(uint16_t address) {
+    // Rebuilt only when the listing changed since the last look-up.
+    if (RowTableGeneration != ListingGeneration || RowTableCount != ListBox1->count()) {
+        RowOfAddress.assign(MemorySize, -1);
+        for (int row = ListBox1->count() - 1; row >= 0; --row) {
+            int position = 0;
+            int32_t a = DecToInt(Bytes(ListBox1->item(row)->text().left(4)), position);
+            if (position == 0 && a >= 0 && a < MemorySize) RowOfAddress[a] = row;
+        }
+        RowTableGeneration = ListingGeneration;
+        RowTableCount = ListBox1->count();
+    }
+    return address < MemorySize ? RowOfAddress[address] : -1;
+}
+
+void TForm1::SelectCurrentLine() {
+    ListAddress = Machine.PC;
+    SelectListingLine(FormatListingLine());
 }
 
 void TForm1::SetRunPicture(const char* bareName) {
@@ -599,6 +620,98 @@ void TForm1::SetRunPicture(const char* bareName) {
     }
 }
 
+void TForm1::NoteWrittenMemory() {
+    int count = 0;
+    switch (Machine.WriteKind) {
+    case 1:
+    case WriteOneByte: count = 1; break;
+    case 2:
+    case WriteTwoBytes: count = 2; break;
+    case 3: count = 3; break;
+    default: return;
+    }
+    for (int k = 0; k < count; ++k) {
+        unsigned a = Machine.WriteAddress + unsigned(k);
+        if (a >= unsigned(MemorySize)) break;
+        // The line shows the byte as it was right after this write.
+        RowBytes[a] = Machine.Memory[a];
+        if (!RowPending[a]) {
+            RowPending[a] = true;
+            PendingRows.push_back(uint16_t(a));
+        }
+    }
+}
+
+void TForm1::FlushWrittenMemory() {
+    for (uint16_t a : PendingRows) {
+        RowPending[a] = false;
+        if (a >= ListBox2->count()) continue;
+        char line[16];
+        std::snprintf(line, sizeof line, "%04X:%02X", unsigned(a), unsigned(RowBytes[a]));
+        ListBox2->item(a)->setText(QString::fromLatin1(line));
+    }
+    PendingRows.clear();
+}
+
+void TForm1::RefreshWrittenMemory() {
+    NoteWrittenMemory();
+    FlushWrittenMemory();
+}
+
+void TForm1::UpdateLedsIfShown() {
+    if (InOutVisible()) IOForm->UpdateLeds();
+}
+
+void TForm1::ShowSlice(const TSliceEnd& end) {
+    if (end.SelectLine) SelectListingLine(end.Line);
+    ShowRegisters(end.HaveBefore ? &end.Before : nullptr);
+    FlushWrittenMemory();
+    UpdateLedsIfShown();
+}
+
+void TForm1::EndRunAfterFailure(const std::exception& e) {
+    Running = false;
+    SetRunPicture("PLAY.BMP");
+    Dialogs.Error(QString::fromLocal8Bit(e.what()));
+}
+
+// One slice of a run: all but the last instruction execute with only their
+// memory writes noted, since whatever else their display work would show is
+// replaced by the last instruction's before anyone can look.
+TForm1::TSliceEnd TForm1::RunSlice(bool selectLines, const std::function<bool()>& goOn) {
+    TSliceEnd end;
+    end.SelectLine = selectLines;
+    QElapsedTimer clock;
+    clock.start();
+    for (unsigned n = 0;; ++n) {
+        if (!goOn()) return end;
+        bool due = (n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds;
+        if (due || n == 0) {
+            // A possible last instruction: keep what the displays show before it.
+            ListAddress = Machine.PC;
+            if (selectLines) end.Line = FormatListingLine();
+            end.HaveBefore = n > 0;
+            if (n > 0) end.Before = ReadRegisters();
+            end.Halted = ExecuteInstruction(Machine);
+            NoteWrittenMemory();
+            if (due || end.Halted) return end;
+            continue;
+        }
+        uint16_t pc = Machine.PC;
+        end.Halted = ExecuteInstruction(Machine);
+        NoteWrittenMemory();
+        if (end.Halted) {
+            // HLT changes nothing but PC, so the state before it is at hand.
+            end.Before = ReadRegisters();
+            end.Before.V[1] = pc;
+            end.HaveBefore = true;
+            ListAddress = pc;
+            if (selectLines) end.Line = FormatListingLine();
+            return end;
+        }
+    }
+}
+
 void TForm1::RunAsm() {
     if (RunToCursorActive() && !Running) { // Run stops a Run to Cursor loop
         StopRunToCursor = true;
@@ -607,13 +720,16 @@ void TForm1::RunAsm() {
     Running = !Running;
     SetRunPicture(Running ? "STOP.BMP" : "PLAY.BMP");
     bool halted = false;
-    while (Running && !halted && !Closing) {
-        SelectCurrentLine();
-        halted = ExecuteInstruction(Machine);
-        RefreshRegisters();
-        RefreshWrittenMemory();
-        if (InOutVisible()) IOForm->UpdateLeds();
-        PumpEvents();
+    try {
+        while (Running && !halted && !Closing) {
+            TSliceEnd end = RunSlice(true, [] { return true; });
+            halted = end.Halted;
+            ShowSlice(end);
+            if (!halted) QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        EndRunAfterFailure(e);
+        return;
     }
     if (halted) Running = false;
     SetRunPicture("PLAY.BMP");
@@ -623,7 +739,7 @@ void TForm1::TraceInto() {
     ExecuteInstruction(Machine);
     RefreshRegisters();
     RefreshWrittenMemory();
-    if (InOutVisible()) IOForm->UpdateLeds();
+    UpdateLedsIfShown();
 }
 
 void TForm1::StepOver() {
@@ -636,17 +752,31 @@ void TForm1::StepOver() {
     ExecuteInstruction(Machine);
     if (Machine.WriteKind == WriteCall) {
         // The continuation also ends once the routine has returned (PC at the
-        // return address with the stack as before the call) or at a HLT.
-        while (Machine.WriteKind != 6 && Running && !Closing) {
-            bool halted = ExecuteInstruction(Machine);
-            if (halted || (Machine.PC == returnAddress && Machine.SP == spBefore)) break;
-            PumpEvents();
+        // return address with the stack as before the call) or at a HLT. It
+        // updates no display, so it only executes and handles events.
+        bool done = false;
+        while (!done && Machine.WriteKind != 6 && Running && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
+            for (unsigned n = 1; Machine.WriteKind != 6; ++n) {
+                bool halted = ExecuteInstruction(Machine);
+                if (halted || (Machine.PC == returnAddress && Machine.SP == spBefore)) {
+                    done = true;
+                    break;
+                }
+                if ((n & 255) == 0 && clock.nsecsElapsed() >= SliceNanoseconds) break;
+            }
+            if (!done) QCoreApplication::processEvents();
         }
     }
     Running = false;
     RefreshRegisters();
     RefreshWrittenMemory();
-    if (InOutVisible()) IOForm->UpdateLeds();
+    try {
+        UpdateLedsIfShown();
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TForm1::RunToCursor() {
@@ -659,9 +789,25 @@ void TForm1::RunToCursor() {
     uint16_t target = LineAddress(row);
     ++RunToCursorDepth;
     StopRunToCursor = false;
-    while (Machine.PC <= target && !StopRunToCursor && !Closing) {
-        TraceInto();
-        PumpEvents();
+    try {
+        while (Machine.PC <= target && !StopRunToCursor && !Closing) {
+            // The loop may end after any instruction, so each one keeps the
+            // registers it found for the colouring of the last.
+            TSliceEnd end;
+            QElapsedTimer clock;
+            clock.start();
+            for (unsigned n = 0; Machine.PC <= target; ++n) {
+                end.HaveBefore = n > 0;
+                if (n > 0) end.Before = ReadRegisters();
+                ExecuteInstruction(Machine);
+                NoteWrittenMemory();
+                if ((n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds) break;
+            }
+            ShowSlice(end);
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromLocal8Bit(e.what()));
     }
     StopRunToCursor = false;
     --RunToCursorDepth;

@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +22,12 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QToolButton;
+
+// Register values in the order the panel refreshes them: SP, PC, M, A, L, H,
+// E, D, C, B (M is the memory byte at HL).
+struct TRegisterValues {
+    unsigned V[10];
+};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -38,6 +47,7 @@ class TForm1 : public QMainWindow {
 
     // Display.
     void RefreshRegisters();
+    static TRegisterValues ReadRegisters();
     void FillListing();
     void FillMemoryView();
     void RefreshWrittenMemory();
@@ -76,9 +86,9 @@ class TForm1 : public QMainWindow {
     // Controls, named as the commands refer to them.
     QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7;
     QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5,
-        *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10,
-        *SpeedButton11, *SpeedButton12, *SpeedButton13, *SpeedButton14, *SpeedButton15,
-        *SpeedButton16, *SpeedButton17;
+        *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10, *SpeedButton11,
+        *SpeedButton12, *SpeedButton13, *SpeedButton14, *SpeedButton15, *SpeedButton16,
+        *SpeedButton17;
     QListWidget *ListBox1, *ListBox2, *ListBox3;
     QGroupBox* GroupBox1;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5;
@@ -111,7 +121,26 @@ class TForm1 : public QMainWindow {
     void FormCreate();
 
     void WriteRegister(int index, const QString& text);
+    void ShowRegisters(const TRegisterValues* before);
     void SelectCurrentLine();
+    void SelectListingLine(const std::optional<QString>& line);
+    int ListingRow(uint16_t address);
+    void NoteWrittenMemory();
+    void FlushWrittenMemory();
+    void UpdateLedsIfShown();
+    void EndRunAfterFailure(const std::exception& e);
+
+    // What a run slice leaves for the displays: the line selected before its
+    // last instruction and the registers the panel showed then.
+    struct TSliceEnd {
+        bool SelectLine = false;
+        std::optional<QString> Line;
+        bool HaveBefore = false;
+        TRegisterValues Before{};
+        bool Halted = false;
+    };
+    TSliceEnd RunSlice(bool selectLines, const std::function<bool()>& goOn);
+    void ShowSlice(const TSliceEnd& end);
     void SetRunPicture(const char* bareName);
     void PumpEvents();
     bool InOutVisible() const;
@@ -121,7 +150,16 @@ class TForm1 : public QMainWindow {
     QLineEdit* RegisterEdits[10]; // Edit1..Edit10
     QPalette NormalEditPalette;
     QPalette ChangedEditPalette;
+    bool EditAqua[10] = {}; // in RefreshRegisters' order
     QElapsedTimer PumpClock;
+    // Events are handled, and the screen painted, once per slice of run time.
+    static constexpr qint64 SliceNanoseconds = 10'000'000;
+    std::vector<int> RowOfAddress;
+    unsigned RowTableGeneration = ~0u;
+    int RowTableCount = -1;
+    uint8_t RowBytes[1025] = {};
+    bool RowPending[1025] = {};
+    std::vector<uint16_t> PendingRows;
     QString LastDirectory;
     bool Closing = false;
     bool PictureFailureReported = false;

@@ -1,0 +1,76 @@
+// ExecuteInstruction for many steps from any state. Input: a header of
+// mode, PC, SP (both low byte first), the nine registers, eight condition
+// bytes, AC and the eight ports, then a memory image from address 0.
+#include "check.h"
+#include "core/console.h"
+#include "core/executor.h"
+#include "guarded.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr size_t HeaderSize = 31;
+constexpr int Steps = 2000;
+
+TGuardedMachine G;
+
+void Silent(std::string_view) {}
+
+bool Paired(const TMachine& m) {
+    for (int i = 0; i < 8; i += 2)
+        if (m.Cond[i] > 1 || m.Cond[i] + m.Cond[i + 1] != 1) return false;
+    return m.AC <= 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetConsoleSink(Silent);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < HeaderSize) return 0;
+    TMachine& m = G.M;
+    std::memset(&m, 0, sizeof m);
+    // Mode bit 0 clear: a machine after a reset, with its conditions as the
+    // flags of byte 14, whose pairs must then stay complementary. Set: any
+    // condition bytes at all, where only the bounds are checked.
+    bool raw = data[0] & 1;
+    ResetMachine(m);
+    m.PC = uint16_t(data[1] | data[2] << 8);
+    m.SP = uint16_t(data[3] | data[4] << 8);
+    std::memcpy(m.Regs, data + 5, sizeof m.Regs);
+    if (raw) {
+        std::memcpy(m.Cond, data + 14, sizeof m.Cond);
+        m.AC = data[22];
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            m.Cond[2 * i] = data[14] >> i & 1;
+            m.Cond[2 * i + 1] = !m.Cond[2 * i];
+        }
+        m.AC = data[14] >> 4 & 1;
+    }
+    std::memcpy(m.Ports, data + 23, sizeof m.Ports);
+    size_t image = std::min<size_t>(size - HeaderSize, MemorySize);
+    std::memcpy(m.Memory, data + HeaderSize, image);
+    const uint16_t asmAddress = m.AsmAddress = 0x1234;
+
+    // The executor has no business with the instruction texts either: they
+    // lie right before Memory, so poisoning them catches a write below it.
+    G.Arm();
+    ZEB_FUZZ_POISON(m.Mnemonics, sizeof m.Mnemonics);
+    for (int step = 0; step < Steps; ++step) {
+        ExecuteInstruction(m);
+        FUZZ_CHECK(m.WriteKind == WriteNone || m.WriteKind == WriteOneByte ||
+                   m.WriteKind == WriteTwoBytes || m.WriteKind == WriteCall);
+        if (!raw) FUZZ_CHECK(Paired(m));
+    }
+    ZEB_FUZZ_UNPOISON(m.Mnemonics, sizeof m.Mnemonics);
+    G.Disarm();
+    FUZZ_CHECK(m.AsmAddress == asmAddress);
+    return 0;
+}
