@@ -35,6 +35,7 @@ void BM_Core(benchmark::State& state) {
     constexpr int Batch = 1000;
     bool halted = false;
     for (auto _ : state) {
+        m.Memory[BenchCounterAddress + 1] = 1; // never reaches its HLT
         for (int i = 0; i < Batch; ++i)
             halted |= ExecuteInstruction(m);
         benchmark::DoNotOptimize(m);
@@ -62,5 +63,3 @@ void BM_Assemble(benchmark::State& state) {
 BENCHMARK(BM_Assemble);
 
 } // namespace
-
-BENCHMARK_MAIN();

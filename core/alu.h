@@ -150,26 +150,21 @@ inline void StoreM(TMachine& m) {
 }
 
 // DAA: each step adds as AluAdd does, except that C is only ever set, never
-// cleared, and the second step keeps the first step's AC. The flags are
-// written once, from the final value.
+// cleared, and the second step keeps the first step's AC. Each step adds 0
+// when it does not apply, which keeps the data-dependent choices out of the
+// branches; the flags are written once, from the final value.
 inline void DecimalAdjust(TMachine& m) {
-    uint8_t a = m.Regs[RegA];
-    bool carriedOut = false;
-    bool lowStep = m.AC || (a & 15) > 9;
-    if (lowStep) {
-        SetAuxCarry(m, a, 6, TAuxKind::Add);
-        carriedOut = Carries(uint16_t(a + 6));
-        a = uint8_t(a + 6);
-    }
-    bool highStep = m.Cond[CondC] || carriedOut || (a >> 4) > 9;
-    if (highStep) {
-        carriedOut = carriedOut || Carries(uint16_t(a + 0x60));
-        a = uint8_t(a + 0x60);
-    }
+    uint8_t a0 = m.Regs[RegA];
+    bool lowStep = m.AC | ((a0 & 15) > 9);
+    uint16_t s1 = uint16_t(a0 + (lowStep ? 6 : 0));
+    uint8_t a1 = uint8_t(s1);
+    bool highStep = m.Cond[CondC] | Carries(s1) | ((a1 >> 4) > 9);
+    uint16_t s2 = uint16_t(a1 + (highStep ? 0x60 : 0));
     if (!lowStep && !highStep) return;
-    m.Regs[RegA] = a;
-    if (carriedOut) SetResultFlags(m, uint16_t(256 + a));
-    else SetSignZeroParity(m, a);
+    m.AC = lowStep ? AuxCarries(a0, 6, TAuxKind::Add) : m.AC;
+    m.Regs[RegA] = uint8_t(s2);
+    if (Carries(s1) || Carries(s2)) SetResultFlags(m, uint16_t(256 + uint8_t(s2)));
+    else SetSignZeroParity(m, uint8_t(s2));
 }
 
 inline void RotateLeft(TMachine& m) { // RLC

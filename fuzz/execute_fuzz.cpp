@@ -37,15 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMachine& m = G.M;
     std::memset(&m, 0, sizeof m);
     // Mode bit 0 clear: a machine after a reset, with its conditions as the
-    // flags of byte 14, whose pairs must then stay complementary. Set: any
-    // condition bytes at all, where only the bounds are checked.
+    // flags of byte 14, whose pairs must then stay complementary. Set: each
+    // condition byte 0 or 1 on its own, as before the first reset (all 0),
+    // and any AC; only the bounds are checked. Nothing stores other values
+    // there, and ADC and SBB add the carry byte as it is.
     bool raw = data[0] & 1;
     ResetMachine(m);
     m.PC = uint16_t(data[1] | data[2] << 8);
     m.SP = uint16_t(data[3] | data[4] << 8);
     std::memcpy(m.Regs, data + 5, sizeof m.Regs);
     if (raw) {
-        std::memcpy(m.Cond, data + 14, sizeof m.Cond);
+        for (int i = 0; i < 8; ++i)
+            m.Cond[i] = data[14 + i] & 1;
         m.AC = data[22];
     } else {
         for (int i = 0; i < 4; ++i) {

@@ -18,10 +18,14 @@ namespace {
     throw TFileError("\"" + file.string() + "\": " + std::strerror(error));
 }
 
+// A CR counts as a blank: a line kept with a stray CR before its LF loses
+// that CR when the file is rewritten, and must read the same either way.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }

@@ -773,6 +773,21 @@ TEST(RadioGroup, IndexesOutsideTheItemsAreClamped) {
     }
 }
 
+// A line kept with a stray CR before its LF loses that CR when the file is
+// rewritten; writing another key must not change what it reads as.
+TEST_F(Settings, AStrayCarriageReturnReadsTheSameBeforeAndAfterAWrite) {
+    for (const char* text : {"[DESKTOP]\nLANGUAGE=1\r\r\n", "[OTHER]\n[DESKTOP\r\r\nLANGUAGE=1\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        WriteText(Ini(), text);
+        TIniFile ini(Ini());
+        EXPECT_EQ(ini.ReadInteger("DESKTOP", "LANGUAGE", 0), 1);
+        ini.WriteInteger("SYSTEM", "RUNMODE", 2);
+        TIniFile again(Ini());
+        EXPECT_EQ(again.ReadInteger("DESKTOP", "LANGUAGE", 0), 1);
+        EXPECT_EQ(again.ReadInteger("SYSTEM", "RUNMODE", 0), 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

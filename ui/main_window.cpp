@@ -678,18 +678,17 @@ void TForm1::EndRunAfterFailure(const std::exception& e) {
 // One slice of a run: all but the last instruction execute with only their
 // memory writes noted, since whatever else their display work would show is
 // replaced by the last instruction's before anyone can look.
-TForm1::TSliceEnd TForm1::RunSlice(bool selectLines, const std::function<bool()>& goOn) {
+TForm1::TSliceEnd TForm1::RunSlice() {
     TSliceEnd end;
-    end.SelectLine = selectLines;
+    end.SelectLine = true;
     QElapsedTimer clock;
     clock.start();
     for (unsigned n = 0;; ++n) {
-        if (!goOn()) return end;
         bool due = (n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds;
         if (due || n == 0) {
             // A possible last instruction: keep what the displays show before it.
             ListAddress = Machine.PC;
-            if (selectLines) end.Line = FormatListingLine();
+            end.Line = FormatListingLine();
             end.HaveBefore = n > 0;
             if (n > 0) end.Before = ReadRegisters();
             end.Halted = ExecuteInstruction(Machine);
@@ -699,14 +698,14 @@ TForm1::TSliceEnd TForm1::RunSlice(bool selectLines, const std::function<bool()>
         }
         uint16_t pc = Machine.PC;
         end.Halted = ExecuteInstruction(Machine);
-        NoteWrittenMemory();
+        if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
         if (end.Halted) {
             // HLT changes nothing but PC, so the state before it is at hand.
             end.Before = ReadRegisters();
             end.Before.V[1] = pc;
             end.HaveBefore = true;
             ListAddress = pc;
-            if (selectLines) end.Line = FormatListingLine();
+            end.Line = FormatListingLine();
             return end;
         }
     }
@@ -722,7 +721,7 @@ void TForm1::RunAsm() {
     bool halted = false;
     try {
         while (Running && !halted && !Closing) {
-            TSliceEnd end = RunSlice(true, [] { return true; });
+            TSliceEnd end = RunSlice();
             halted = end.Halted;
             ShowSlice(end);
             if (!halted) QCoreApplication::processEvents();
@@ -800,7 +799,7 @@ void TForm1::RunToCursor() {
                 end.HaveBefore = n > 0;
                 if (n > 0) end.Before = ReadRegisters();
                 ExecuteInstruction(Machine);
-                NoteWrittenMemory();
+                if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
                 if ((n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds) break;
             }
             ShowSlice(end);

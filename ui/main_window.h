@@ -139,7 +139,7 @@ class TForm1 : public QMainWindow {
         TRegisterValues Before{};
         bool Halted = false;
     };
-    TSliceEnd RunSlice(bool selectLines, const std::function<bool()>& goOn);
+    TSliceEnd RunSlice();
     void ShowSlice(const TSliceEnd& end);
     void SetRunPicture(const char* bareName);
     void PumpEvents();

@@ -1,0 +1,164 @@
+// The windows' benchmarks: the run commands on the shared program with the
+// I/O window showing, and the list fills. They run headless.
+#include "program.h"
+
+#include "core/executor.h"
+#include "tests/scripted_dialogs.h"
+#include "ui/io_window.h"
+#include "ui/main_window.h"
+#include "ui/windows.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The main window with the program typed in, the I/O window shown, and the
+// number of instructions a run of the program executes up to its HLT.
+struct TBench {
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<TIOForm> Io;
+    int64_t Instructions = 0;
+
+    explicit TBench(benchmark::State& state) {
+        Form = std::make_unique<TForm1>(Dialogs);
+        Io = std::make_unique<TIOForm>(Dialogs);
+        IOForm = Io.get();
+        Form->show();
+        Form->ToggleInOut(false);
+        if (!AssembleBenchProgram(Machine)) {
+            state.SkipWithError("the benchmark program does not assemble");
+            return;
+        }
+        Form->FillListing();
+        Form->FillMemoryView();
+        Restart();
+        TMachine copy = Machine;
+        do
+            ++Instructions;
+        while (!ExecuteInstruction(copy));
+    }
+    ~TBench() {
+        Form.reset();
+        IOForm = nullptr;
+    }
+    // A run of about 20 million instructions, long enough that what a run
+    // costs once (pictures, the first paint) does not count.
+    static void Restart() {
+        SetCounter();
+        Machine.PC = BenchProgramAddress;
+    }
+    static void SetCounter() {
+        Machine.Memory[BenchCounterAddress] = 0;
+        Machine.Memory[BenchCounterAddress + 1] = 4;
+    }
+    int Row(uint16_t address) const {
+        for (int row = 0; row < Form->ListBox1->count(); ++row)
+            if (Form->LineAddress(row) == address) return row;
+        return -1;
+    }
+};
+
+void BM_Run(benchmark::State& state) {
+    TBench b(state);
+    for (auto _ : state) {
+        TBench::Restart();
+        b.Form->RunAsm();
+    }
+    if (b.Form->Running || Machine.PC != BenchHaltAddress + 1)
+        state.SkipWithError("the run did not end at the program's HLT");
+    state.SetItemsProcessed(state.iterations() * b.Instructions);
+}
+BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunToCursor(benchmark::State& state) {
+    TBench b(state);
+    int row = b.Row(BenchHaltAddress);
+    for (auto _ : state) {
+        TBench::Restart();
+        b.Form->ListBox1->setCurrentRow(row);
+        b.Form->RunToCursor();
+    }
+    if (Machine.PC != BenchHaltAddress + 1)
+        state.SkipWithError("Run to Cursor did not end past the program's HLT");
+    state.SetItemsProcessed(state.iterations() * b.Instructions);
+}
+BENCHMARK(BM_RunToCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StepOver(benchmark::State& state) {
+    TBench b(state);
+    // A call of the whole program, whose continuation ends at its HLT.
+    constexpr uint16_t callAddress = 160;
+    Machine.AsmAddress = callAddress;
+    AssembleLine(Machine, "CALL 100");
+    for (auto _ : state) {
+        TBench::SetCounter();
+        Machine.PC = callAddress;
+        b.Form->StepOver();
+    }
+    if (Machine.PC != BenchHaltAddress + 1)
+        state.SkipWithError("the continuation did not end at the program's HLT");
+    state.SetItemsProcessed(state.iterations() * (b.Instructions + 1));
+}
+BENCHMARK(BM_StepOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FillListing(benchmark::State& state) {
+    TBench b(state);
+    for (auto _ : state)
+        b.Form->FillListing();
+}
+BENCHMARK(BM_FillListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FillMemoryView(benchmark::State& state) {
+    TBench b(state);
+    for (auto _ : state)
+        b.Form->FillMemoryView();
+}
+BENCHMARK(BM_FillMemoryView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResyncListing(benchmark::State& state) {
+    TBench b(state);
+    // Alternately a 3-byte and a 1-byte instruction at one line, so each
+    // edit re-lists a few lines.
+    int row = b.Row(300);
+    bool wide = true;
+    for (auto _ : state) {
+        b.Dialogs.Inputs.push_back(QString::fromLatin1(wide ? "LXI H,5" : "NOP"));
+        b.Form->ListBox1->setCurrentRow(row);
+        b.Form->EnterInstruction();
+        wide = !wide;
+    }
+    if (!b.Dialogs.Errors.isEmpty()) state.SkipWithError("an edit failed");
+}
+BENCHMARK(BM_ResyncListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Startup(benchmark::State& state) {
+    TScriptedDialogs dialogs;
+    for (auto _ : state) {
+        TForm1 form(dialogs);
+        form.show();
+        QApplication::processEvents(); // the first paint
+    }
+}
+BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notices would drown the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
