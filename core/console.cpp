@@ -16,4 +16,6 @@ TConsoleSink Sink = WriteToStandardOutput;
 
 void SetConsoleSink(TConsoleSink sink) { Sink = sink ? sink : WriteToStandardOutput; }
 
+TConsoleSink ConsoleSink() { return Sink; }
+
 void WriteConsoleLine(std::string_view line) { Sink(line); }

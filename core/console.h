@@ -7,4 +7,5 @@ using TConsoleSink = void (*)(std::string_view line);
 
 // Standard output until a front end installs its own sink.
 void SetConsoleSink(TConsoleSink sink);
+TConsoleSink ConsoleSink();
 void WriteConsoleLine(std::string_view line);

@@ -11,6 +11,7 @@
 #include "asm/listing.h"
 #include "asm/numbers.h"
 #include "asm/table.h"
+#include "core/console.h"
 #include "core/executor.h"
 #include "core/files.h"
 
@@ -423,6 +424,23 @@ void TForm1::WriteRegister(int index, const QString& text) {
         Machine.SP = uint16_t(value);
 }
 
+TPanelState TForm1::CapturePanel() {
+    TPanelState p;
+    // Byte by byte: a wide load of bytes the executor has just stored one at
+    // a time stalls until the stores drain.
+    for (int r = RegB; r <= RegA; ++r)
+        p.Regs[r] = Machine.Regs[r];
+    p.PC = Machine.PC;
+    p.SP = Machine.SP;
+    p.M = ReadMemory(Machine, MakeWord(Machine.Regs[RegH], Machine.Regs[RegL]));
+    return p;
+}
+
+TRegisterValues TForm1::PanelValues(const TPanelState& p) {
+    return {{p.SP, p.PC, p.M, p.Regs[RegA], p.Regs[RegL], p.Regs[RegH], p.Regs[RegE], p.Regs[RegD],
+             p.Regs[RegC], p.Regs[RegB]}};
+}
+
 TRegisterValues TForm1::ReadRegisters() {
     const uint8_t* r = Machine.Regs;
     unsigned m = ReadMemory(Machine, MakeWord(r[RegH], r[RegL]));
@@ -678,34 +696,44 @@ void TForm1::EndRunAfterFailure(const std::exception& e) {
 // One slice of a run: all but the last instruction execute with only their
 // memory writes noted, since whatever else their display work would show is
 // replaced by the last instruction's before anyone can look.
+// A possible last instruction of a slice: first keep what the displays show
+// before it. Out of line, so the slice's hot loop holds one copy of the
+// executor.
+[[gnu::noinline]] void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
+    ListAddress = Machine.PC;
+    end.Line = FormatListingLine();
+    end.HaveBefore = panelShowsBefore;
+    if (panelShowsBefore) end.Before = ReadRegisters();
+    end.Halted = ExecuteInstruction(Machine);
+    NoteWrittenMemory();
+}
+
 TForm1::TSliceEnd TForm1::RunSlice() {
     TSliceEnd end;
     end.SelectLine = true;
     QElapsedTimer clock;
     clock.start();
-    for (unsigned n = 0;; ++n) {
-        bool due = (n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds;
-        if (due || n == 0) {
-            // A possible last instruction: keep what the displays show before it.
-            ListAddress = Machine.PC;
-            end.Line = FormatListingLine();
-            end.HaveBefore = n > 0;
-            if (n > 0) end.Before = ReadRegisters();
-            end.Halted = ExecuteInstruction(Machine);
-            NoteWrittenMemory();
-            if (due || end.Halted) return end;
-            continue;
+    // The first instruction is compared with the panel's own texts.
+    RunLastOfSlice(end, false);
+    if (end.Halted) return end;
+    for (;;) {
+        for (int k = 0; k < 256; ++k) {
+            uint16_t pc = Machine.PC;
+            bool halted = ExecuteInstruction(Machine);
+            if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
+            if (halted) {
+                // HLT changes nothing but PC, so the state before it is at hand.
+                end.Halted = true;
+                end.Before = ReadRegisters();
+                end.Before.V[1] = pc;
+                end.HaveBefore = true;
+                ListAddress = pc;
+                end.Line = FormatListingLine();
+                return end;
+            }
         }
-        uint16_t pc = Machine.PC;
-        end.Halted = ExecuteInstruction(Machine);
-        if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
-        if (end.Halted) {
-            // HLT changes nothing but PC, so the state before it is at hand.
-            end.Before = ReadRegisters();
-            end.Before.V[1] = pc;
-            end.HaveBefore = true;
-            ListAddress = pc;
-            end.Line = FormatListingLine();
+        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+            RunLastOfSlice(end, true);
             return end;
         }
     }
@@ -790,17 +818,35 @@ void TForm1::RunToCursor() {
     StopRunToCursor = false;
     try {
         while (Machine.PC <= target && !StopRunToCursor && !Closing) {
-            // The loop may end after any instruction, so each one keeps the
-            // registers it found for the colouring of the last.
+            // The loop may end after any instruction; when it ends before the
+            // slice does, the slice is replayed from a copy of the machine to
+            // learn what the panel showed before the last one.
             TSliceEnd end;
+            const TMachine start = Machine;
             QElapsedTimer clock;
             clock.start();
-            for (unsigned n = 0; Machine.PC <= target; ++n) {
-                end.HaveBefore = n > 0;
-                if (n > 0) end.Before = ReadRegisters();
+            unsigned n = 0;
+            while (Machine.PC <= target) {
+                bool due = (n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds;
+                if (due) {
+                    end.Before = ReadRegisters();
+                    end.HaveBefore = true;
+                }
                 ExecuteInstruction(Machine);
                 if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
-                if ((n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds) break;
+                ++n;
+                if (due) break;
+            }
+            if (!end.HaveBefore && n > 1) {
+                Machine = start;
+                TConsoleSink sink = ConsoleSink();
+                SetConsoleSink([](std::string_view) {}); // its lines are out already
+                for (unsigned k = 0; k + 1 < n; ++k)
+                    ExecuteInstruction(Machine);
+                SetConsoleSink(sink);
+                end.Before = ReadRegisters();
+                end.HaveBefore = true;
+                ExecuteInstruction(Machine);
             }
             ShowSlice(end);
             QCoreApplication::processEvents();
