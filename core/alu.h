@@ -30,8 +30,9 @@ constexpr bool AuxCarries(uint8_t x, uint16_t op, TAuxKind kind) {
 }
 
 // Cond's eight bytes in memory order, as one value: an operation that sets
-// every pair writes them with a single store. Cond is only ever read a byte at
-// a time, which a wider store forwards without a stall.
+// every pair writes them with one store instead of eight. Nothing here reads
+// Cond wider than a byte, because a wide load that spans several narrower
+// stores still in flight stalls, while a byte load from a wide store does not.
 using TCondBytes = uint64_t;
 
 constexpr TCondBytes PairBytes(int trueIndex, bool value) {
@@ -62,10 +63,6 @@ inline void SetPair(TMachine& m, int trueIndex, bool value) {
     m.Cond[trueIndex] = value;
     m.Cond[trueIndex ^ 1] = !value;
 }
-inline void SetCarry(TMachine& m, uint16_t v) { SetPair(m, CondC, Carries(v)); }
-inline void SetSign(TMachine& m, uint8_t b) { SetPair(m, CondM, IsMinus(b)); }
-inline void SetZero(TMachine& m, uint8_t b) { SetPair(m, CondZ, IsZero(b)); }
-inline void SetParity(TMachine& m, uint8_t b) { SetPair(m, CondPE, HasEvenParity(b)); }
 
 inline void SetAuxCarry(TMachine& m, uint8_t x, uint16_t op, TAuxKind kind) {
     m.AC = AuxCarries(x, op, kind);
@@ -112,20 +109,6 @@ inline void AluXor(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[Reg
 inline void AluOr(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] | op, false); }
 inline void AluCmp(TMachine& m, uint8_t op) { Subtract(m, m.Regs[RegA], op); }
 
-// The accumulator operation of opcode bits 5-3: ADD ADC SUB SBB ANA XRA ORA CMP.
-inline void AluOperation(TMachine& m, int operation, uint8_t op) {
-    switch (operation) {
-    case 0: AluAdd(m, op); break;
-    case 1: AluAdc(m, op); break;
-    case 2: AluSub(m, op); break;
-    case 3: AluSbb(m, op); break;
-    case 4: AluAnd(m, op); break;
-    case 5: AluXor(m, op); break;
-    case 6: AluOr(m, op); break;
-    default: AluCmp(m, op); break;
-    }
-}
-
 // INR and DCR: flags as ADD 1 / SUB 1 of the register's value, carry kept.
 inline uint8_t Increment(TMachine& m, uint8_t r) {
     uint8_t v = uint8_t(r + 1);
@@ -150,21 +133,26 @@ inline void StoreM(TMachine& m) {
 }
 
 // DAA: each step adds as AluAdd does, except that C is only ever set, never
-// cleared, and the second step keeps the first step's AC. Each step adds 0
-// when it does not apply, which keeps the data-dependent choices out of the
-// branches; the flags are written once, from the final value.
+// cleared, and the second step keeps the first step's AC. The flags are
+// written once, from the final value.
 inline void DecimalAdjust(TMachine& m) {
-    uint8_t a0 = m.Regs[RegA];
-    bool lowStep = m.AC | ((a0 & 15) > 9);
-    uint16_t s1 = uint16_t(a0 + (lowStep ? 6 : 0));
-    uint8_t a1 = uint8_t(s1);
-    bool highStep = m.Cond[CondC] | Carries(s1) | ((a1 >> 4) > 9);
-    uint16_t s2 = uint16_t(a1 + (highStep ? 0x60 : 0));
+    uint8_t a = m.Regs[RegA];
+    bool carriedOut = false;
+    bool lowStep = m.AC || (a & 15) > 9;
+    if (lowStep) {
+        SetAuxCarry(m, a, 6, TAuxKind::Add);
+        carriedOut = Carries(uint16_t(a + 6));
+        a = uint8_t(a + 6);
+    }
+    bool highStep = m.Cond[CondC] || carriedOut || (a >> 4) > 9;
+    if (highStep) {
+        carriedOut = carriedOut || Carries(uint16_t(a + 0x60));
+        a = uint8_t(a + 0x60);
+    }
     if (!lowStep && !highStep) return;
-    m.AC = lowStep ? AuxCarries(a0, 6, TAuxKind::Add) : m.AC;
-    m.Regs[RegA] = uint8_t(s2);
-    if (Carries(s1) || Carries(s2)) SetResultFlags(m, uint16_t(256 + uint8_t(s2)));
-    else SetSignZeroParity(m, uint8_t(s2));
+    m.Regs[RegA] = a;
+    if (carriedOut) SetResultFlags(m, uint16_t(256 + a));
+    else SetSignZeroParity(m, a);
 }
 
 inline void RotateLeft(TMachine& m) { // RLC

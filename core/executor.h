@@ -1,12 +1,12 @@
+// Instruction execution: one switch case per opcode, each naming its step.
 #pragma once
 
 #include "alu.h"
 #include "machine.h"
 
-// The executor's steps, one per kind of instruction; ExecuteInstruction below
-// names one of them for every opcode.
+// The steps of the instructions. They take PC as a reference to the
+// executor's local copy, so that operand fetches never go through memory.
 namespace Execute {
-
 
 // Register pairs by opcode bits 5-4: BC, DE, HL, and SP as the fourth.
 enum : int { PairBC, PairDE, PairHL, PairSP };
@@ -36,8 +36,8 @@ inline uint16_t FetchWord(const TMachine& m, uint16_t& pc) {
 inline constexpr const char* InvalidInstructionLow = "Invalid intruction";
 inline constexpr const char* InvalidInstruction = "invalid instruction";
 inline constexpr const char* InvalidOpCode = "invalid OpCode";
-// Writes the message to the text console; out of line, since it is rare.
-void Reject(const char* message);
+// Writes the message to the text console; rare, so kept out of the hot path.
+[[gnu::cold]] void Reject(const char* message);
 
 // Data transfer.
 inline void Move(TMachine& m, int d, int s) { m.Regs[d] = m.Regs[s]; }
@@ -100,8 +100,12 @@ inline void DecrementM(TMachine& m) {
     m.Regs[RegM] = Decrement(m, OperandM(m));
     StoreM(m);
 }
-inline void IncrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) + 1)); }
-inline void DecrementPair(TMachine& m, int pair) { SetPairValue(m, pair, uint16_t(GetPair(m, pair) - 1)); }
+inline void IncrementPair(TMachine& m, int pair) {
+    SetPairValue(m, pair, uint16_t(GetPair(m, pair) + 1));
+}
+inline void DecrementPair(TMachine& m, int pair) {
+    SetPairValue(m, pair, uint16_t(GetPair(m, pair) - 1));
+}
 inline void ComplementAccumulator(TMachine& m) { m.Regs[RegA] = uint8_t(~m.Regs[RegA]); }
 inline void ComplementCarry(TMachine& m) { SetPair(m, CondC, !m.Cond[CondC]); }
 
@@ -140,7 +144,10 @@ inline void PopPsw(TMachine& m) {
     UnpackFlags(m, w.Low);
 }
 
-// Jumps, calls and returns. A conditional one fetches its address either way.
+// Jumps, calls and returns. A conditional one moves PC past its address
+// whether taken or not. Not taken, the jump skips the address unread, which
+// has the same effect: the choice is then a branch the processor predicts,
+// not a conditional move that waits for the flags.
 inline void JumpIf(TMachine& m, uint16_t& pc, int condition) {
     if (m.Cond[condition]) pc = FetchWord(m, pc);
     else pc = NextAddress(NextAddress(pc));
@@ -167,11 +174,13 @@ inline void Restart(TMachine& m, uint16_t& pc, int n) {
 }
 
 // Input and output.
-inline void Output(TMachine& m, uint16_t& pc) { // ports 8..255 do not exist, the write is dropped
+// Ports 8..255 do not exist: an OUT there is dropped, an IN reads 255, like
+// an unused bus.
+inline void Output(TMachine& m, uint16_t& pc) {
     uint8_t p = FetchByteAt(m, pc);
     if (p < PortCount) m.Ports[p] = m.Regs[RegA];
 }
-inline void Input(TMachine& m, uint16_t& pc) { // ports 8..255 read as 255, like an unused bus
+inline void Input(TMachine& m, uint16_t& pc) {
     uint8_t p = FetchByteAt(m, pc);
     m.Regs[RegA] = p < PortCount ? m.Ports[p] : 255;
 }
@@ -180,8 +189,9 @@ inline void Input(TMachine& m, uint16_t& pc) { // ports 8..255 read as 255, like
 
 // Executes the instruction at PC; true only when it was HLT. HLT leaves no
 // halted state behind: the next call executes the byte after it.
-// Always inlined, so that a caller's loop keeps PC in a register from one
-// instruction to the next instead of storing and reloading it.
+// Always inlined: in a caller's loop PC then stays in a register from one
+// instruction to the next (stored once each time, never reloaded), and the
+// dispatch is one indirect jump whose targets the processor learns.
 [[gnu::always_inline]] inline bool ExecuteInstruction(TMachine& m) {
     using namespace Execute;
     m.WriteKind = WriteNone;

@@ -22,11 +22,16 @@ bool DecodeUtf8(std::string_view s, std::u16string& out) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         int extra;
         char32_t c, least;
-        if (b < 0x80) extra = 0, c = b, least = 0;
-        else if ((b & 0xE0) == 0xC0) extra = 1, c = b & 0x1F, least = 0x80;
-        else if ((b & 0xF0) == 0xE0) extra = 2, c = b & 0x0F, least = 0x800;
-        else if ((b & 0xF8) == 0xF0) extra = 3, c = b & 0x07, least = 0x10000;
-        else return false;
+        if (b < 0x80)
+            extra = 0, c = b, least = 0;
+        else if ((b & 0xE0) == 0xC0)
+            extra = 1, c = b & 0x1F, least = 0x80;
+        else if ((b & 0xF0) == 0xE0)
+            extra = 2, c = b & 0x0F, least = 0x800;
+        else if ((b & 0xF8) == 0xF0)
+            extra = 3, c = b & 0x07, least = 0x10000;
+        else
+            return false;
         if (i + size_t(extra) >= s.size()) return false;
         for (int k = 1; k <= extra; ++k) {
             unsigned char t = static_cast<unsigned char>(s[i + size_t(k)]);

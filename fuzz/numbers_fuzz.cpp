@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimal(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigit(char c) {
     if (IsDecimal(c)) return c - '0';
@@ -23,7 +25,8 @@ int HexDigit(char c) {
 // test, so $FFFFFFFF is -1), else a decimal value that fits in 32 bits.
 bool ModelDecimal(std::string_view s, int32_t& value) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     bool hex = i < s.size() && s[i] == '$';
@@ -65,7 +68,8 @@ void CheckBinToInt(std::string_view s) {
     uint16_t v = BinToInt(s, code);
     // The code names the first character that is no decimal digit.
     size_t first = 0;
-    while (first < s.size() && IsDecimal(s[first])) ++first;
+    while (first < s.size() && IsDecimal(s[first]))
+        ++first;
     FUZZ_CHECK(code == (first == s.size() ? 0 : int(first) + 1));
     // Every digit counts with its face value times its power of two.
     uint32_t total = 0, weight = 1;
@@ -116,8 +120,10 @@ void CheckParseNumber(std::string_view s) {
         int32_t expected = 0;
         bool accepted = ModelDecimal(text, expected);
         FUZZ_CHECK((result == 0) == accepted);
-        if (accepted) FUZZ_CHECK(value == expected);
-        else FUZZ_CHECK(result >= 1 && result <= text.size() + 1);
+        if (accepted)
+            FUZZ_CHECK(value == expected);
+        else
+            FUZZ_CHECK(result >= 1 && result <= text.size() + 1);
     }
     }
 }

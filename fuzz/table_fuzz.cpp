@@ -47,7 +47,9 @@ void CheckEntries(const TMachine& m) {
     FUZZ_CHECK(m.PC == Expected.PC && m.SP == Expected.SP && m.AC == Expected.AC);
 }
 
-bool SameEntry(const TMnemonic& a, const TMnemonic& b) { return a.View() == b.View(); }
+bool SameEntry(const TMnemonic& a, const TMnemonic& b) {
+    return a.View() == b.View();
+}
 
 } // namespace
 

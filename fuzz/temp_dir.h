@@ -25,10 +25,10 @@ inline void RemoveFuzzTempDir() {
 // every write.
 inline void MakeFuzzTempDir(const char* name) {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) &&
-                                         ::access("/dev/shm", W_OK) == 0
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
     std::string dir = (base / (std::string(name) + "-XXXXXX")).string();
     FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
     FuzzTempDir() = dir;

@@ -20,7 +20,9 @@ namespace {
 
 // A CR counts as a blank: a line kept with a stray CR before its LF loses
 // that CR when the file is rewritten, and must read the same either way.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))

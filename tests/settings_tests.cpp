@@ -776,7 +776,8 @@ TEST(RadioGroup, IndexesOutsideTheItemsAreClamped) {
 // A line kept with a stray CR before its LF loses that CR when the file is
 // rewritten; writing another key must not change what it reads as.
 TEST_F(Settings, AStrayCarriageReturnReadsTheSameBeforeAndAfterAWrite) {
-    for (const char* text : {"[DESKTOP]\nLANGUAGE=1\r\r\n", "[OTHER]\n[DESKTOP\r\r\nLANGUAGE=1\n"}) {
+    for (const char* text :
+         {"[DESKTOP]\nLANGUAGE=1\r\r\n", "[OTHER]\n[DESKTOP\r\r\nLANGUAGE=1\n"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));
         WriteText(Ini(), text);
         TIniFile ini(Ini());
