@@ -10,15 +10,24 @@
 // Even parity of every byte value.
 constexpr std::array<uint8_t, 256> ParityTable = [] {
     std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = std::popcount(unsigned(i)) % 2 == 0;
+    for (int i = 0; i < 256; ++i)
+        t[i] = std::popcount(unsigned(i)) % 2 == 0;
     return t;
 }();
 
 // The flag rules as conditions on a value.
-constexpr bool Carries(uint16_t v) { return v > 255; }
-constexpr bool IsMinus(uint8_t b) { return b > 127; }
-constexpr bool IsZero(uint8_t b) { return b == 0; }
-constexpr bool HasEvenParity(uint8_t b) { return ParityTable[b] != 0; }
+constexpr bool Carries(uint16_t v) {
+    return v > 255;
+}
+constexpr bool IsMinus(uint8_t b) {
+    return b > 127;
+}
+constexpr bool IsZero(uint8_t b) {
+    return b == 0;
+}
+constexpr bool HasEvenParity(uint8_t b) {
+    return ParityTable[b] != 0;
+}
 
 enum class TAuxKind { Add, Subtract };
 
@@ -54,10 +63,14 @@ constexpr std::array<TCondBytes, 512> ResultCondBytes = [] {
     return t;
 }();
 
-inline void StoreCond(TMachine& m, TCondBytes bytes) { std::memcpy(m.Cond, &bytes, sizeof bytes); }
+inline void StoreCond(TMachine& m, TCondBytes bytes) {
+    std::memcpy(m.Cond, &bytes, sizeof bytes);
+}
 
 // All four pairs from a result of up to 9 bits.
-inline void SetResultFlags(TMachine& m, uint16_t result) { StoreCond(m, ResultCondBytes[result]); }
+inline void SetResultFlags(TMachine& m, uint16_t result) {
+    StoreCond(m, ResultCondBytes[result]);
+}
 
 inline void SetPair(TMachine& m, int trueIndex, bool value) {
     m.Cond[trueIndex] = value;
@@ -91,12 +104,22 @@ inline uint8_t Subtract(TMachine& m, uint8_t a0, uint16_t op) {
     return uint8_t(d);
 }
 
-inline void AluAdd(TMachine& m, uint16_t op) { m.Regs[RegA] = Add(m, m.Regs[RegA], op); }
-inline void AluSub(TMachine& m, uint16_t op) { m.Regs[RegA] = Subtract(m, m.Regs[RegA], op); }
+inline void AluAdd(TMachine& m, uint16_t op) {
+    m.Regs[RegA] = Add(m, m.Regs[RegA], op);
+}
+inline void AluSub(TMachine& m, uint16_t op) {
+    m.Regs[RegA] = Subtract(m, m.Regs[RegA], op);
+}
 
-// The carry joins the operand before the auxiliary-carry rule sees it.
-inline void AluAdc(TMachine& m, uint8_t op) { AluAdd(m, uint16_t(op + m.Cond[CondC])); }
-inline void AluSbb(TMachine& m, uint8_t op) { AluSub(m, uint16_t(op + m.Cond[CondC])); }
+// The carry joins the operand before the auxiliary-carry rule sees it. A
+// condition byte is 0 or 1, but the flag table is indexed by the sum, so any
+// other value counts as 1 rather than reading past the table.
+inline void AluAdc(TMachine& m, uint8_t op) {
+    AluAdd(m, uint16_t(op + (m.Cond[CondC] != 0)));
+}
+inline void AluSbb(TMachine& m, uint8_t op) {
+    AluSub(m, uint16_t(op + (m.Cond[CondC] != 0)));
+}
 
 // The logical operations clear C; AND sets AC, XOR and OR clear it.
 inline uint8_t Logic(TMachine& m, uint8_t result, bool ac) {
@@ -104,10 +127,18 @@ inline uint8_t Logic(TMachine& m, uint8_t result, bool ac) {
     SetResultFlags(m, result);
     return result;
 }
-inline void AluAnd(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] & op, true); }
-inline void AluXor(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] ^ op, false); }
-inline void AluOr(TMachine& m, uint8_t op) { m.Regs[RegA] = Logic(m, m.Regs[RegA] | op, false); }
-inline void AluCmp(TMachine& m, uint8_t op) { Subtract(m, m.Regs[RegA], op); }
+inline void AluAnd(TMachine& m, uint8_t op) {
+    m.Regs[RegA] = Logic(m, m.Regs[RegA] & op, true);
+}
+inline void AluXor(TMachine& m, uint8_t op) {
+    m.Regs[RegA] = Logic(m, m.Regs[RegA] ^ op, false);
+}
+inline void AluOr(TMachine& m, uint8_t op) {
+    m.Regs[RegA] = Logic(m, m.Regs[RegA] | op, false);
+}
+inline void AluCmp(TMachine& m, uint8_t op) {
+    Subtract(m, m.Regs[RegA], op);
+}
 
 // INR and DCR: flags as ADD 1 / SUB 1 of the register's value, carry kept.
 inline uint8_t Increment(TMachine& m, uint8_t r) {
@@ -151,8 +182,10 @@ inline void DecimalAdjust(TMachine& m) {
     }
     if (!lowStep && !highStep) return;
     m.Regs[RegA] = a;
-    if (carriedOut) SetResultFlags(m, uint16_t(256 + a));
-    else SetSignZeroParity(m, a);
+    if (carriedOut)
+        SetResultFlags(m, uint16_t(256 + a));
+    else
+        SetSignZeroParity(m, a);
 }
 
 inline void RotateLeft(TMachine& m) { // RLC

@@ -75,8 +75,18 @@ fs::path FindDataFile(const std::string& name) {
 }
 
 int LoadProgramImage(TMachine& m, const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) Fail(file, errno);
+    // Opened without waiting: a named pipe that nobody writes to would
+    // block the open for good. Without a writer it then reads as empty.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail(file, errno);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        int error = errno;
+        ::close(fd);
+        Fail(file, error);
+    }
     // One byte more than fits tells a file that is too long without trusting
     // its reported size (devices and pipes have none).
     uint8_t buffer[1025];

@@ -413,7 +413,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0xCE, "ACI *   "}, {0x78, "MOV A,B "}, {0x0C, "JMP +   "}}},
         TTableCase{"long_line",
                    "ACI *     CE " + std::string(300, 'x') + "\nADD E     83\n",
-                   {{0xCE, "ACI *   "}, {0x83, "ADD E   "}}}));
+                   {{0xCE, "ACI *   "}, {0x83, "ADD E   "}}},
+        // Short lines land in entry 0, which the loader then sets to NOP;
+        // fields of other characters count past 255 or below 0.
+        TTableCase{"garbage_lines",
+                   "#!!garbage\n!!!!!!!!!!!!\n\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\n"
+                   "~~~~~~~~~~~~\n          \n\t\t\t\t\t\t\t\t\t\t\t\t\nACI *     CE\n\x01\x02\n",
+                   {{0xCE, "ACI *   "}}},
+        TTableCase{"ten_megabyte_line_and_no_final_newline",
+                   "ACI *     CE" + std::string(10'000'000, 'x') + "\nADD E     83",
+                   {{0xCE, "ACI *   "}, {0x83, "ADD E   "}}},
+        // A NUL is a character like any other: kept in a text, worth -48 in
+        // a field (E then NUL is 14 * 16 - 48).
+        TTableCase{"nul_bytes",
+                   std::string("AC\0I *    CE\n", 13) + std::string(20, '\0') + "\n" +
+                       std::string("FOO       \0E\nBAR       E\0\n", 26),
+                   {{0xCE, std::string("AC\0I *  ", 8)}, {0xB0, "BAR     "}}}));
 
 TEST(InstructionTable, MissingFileThrowsAndLeavesEntryZero) {
     TMachine m{};

@@ -1217,3 +1217,21 @@ TEST_F(Halt, LeavesNoHaltedStateBehind) {
 }
 
 } // namespace
+
+// A condition byte other than 0 or 1 cannot come from the machine's own
+// writers, but it must still not make ADC or SBB read outside the flag table.
+TEST(Hardening, CarryByteOtherThanOneCountsAsSet) {
+    TMachine m{};
+    ResetMachine(m);
+    m.Cond[CondC] = 255;
+    m.Regs[RegA] = 10;
+    m.Memory[100] = 0xCE; // ACI 0
+    m.Memory[101] = 0;
+    m.Memory[102] = 0xDE; // SBI 0
+    m.Memory[103] = 0;
+    ExecuteInstruction(m);
+    EXPECT_EQ(m.Regs[RegA], 11);
+    m.Cond[CondC] = 255;
+    ExecuteInstruction(m);
+    EXPECT_EQ(m.Regs[RegA], 10);
+}

@@ -1,6 +1,8 @@
 // Program images and data file lookup, on real files in temporary directories.
 #include "core/files.h"
 
+#include "small_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,7 +128,9 @@ TEST_F(ProgramImage, TooLongFileIsRefusedWithMemoryUnchanged) {
 
 TEST_F(ProgramImage, LoadFailuresOfTheFileSystemThrow) {
     fs::create_directory(Dir / "folder");
-    for (const fs::path& file : {Dir / "none.zeb", Dir / "folder"}) {
+    // A name whose file has vanished.
+    fs::create_symlink(Dir / "gone.zeb", Dir / "dangling.zeb");
+    for (const fs::path& file : {Dir / "none.zeb", Dir / "folder", Dir / "dangling.zeb"}) {
         TMachine m = FilledMachine();
         try {
             LoadProgramImage(m, file);
@@ -259,6 +264,61 @@ TEST(ProgramImageDevice, FullDeviceThrows) {
     EXPECT_THROW(SaveProgramImage(m, "/dev/full", 1024), TFileError);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
+
+// Sources without a size: an endless device is too long; a pipe nobody
+// writes to reads as empty instead of waiting for a writer.
+TEST_F(ProgramImage, UnsizedSourcesAreReadLikeFiles) {
+    ASSERT_EQ(::mkfifo((Dir / "pipe.zeb").c_str(), 0600), 0);
+    TMachine m = FilledMachine();
+    EXPECT_EQ(LoadProgramImage(m, Dir / "pipe.zeb"), 0);
+    EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+    if (fs::exists("/dev/zero")) {
+        EXPECT_EQ(LoadProgramImage(m, "/dev/zero"), 1);
+        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+    }
+}
+
+// Saving onto a full file system of the test's own: the old file stays
+// whole and nothing is left beside it.
+struct TFullCase {
+    const char* Name;
+    const char* Options; // of the file system
+    bool Throws;         // a failure of the file system, else code 1
+};
+void PrintTo(const TFullCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class FullFileSystem : public testing::TestWithParam<TFullCase> {};
+
+TEST_P(FullFileSystem, SaveFailsAndKeepsTheOldFile) {
+    const TFullCase& c = GetParam();
+    TSmallFileSystem small(c.Options);
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a file system here: " << small.Reason();
+    const fs::path file = small.Path / "prog.zeb";
+    WriteBytes(file, Pattern(100, 6));
+    ASSERT_EQ(ReadBytes(file), Pattern(100, 6));
+    TMachine m{};
+    ResetMachine(m);
+    if (c.Throws) {
+        try {
+            SaveProgramImage(m, file, 1024);
+            ADD_FAILURE() << "saved onto a full file system";
+        } catch (const TFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    } else {
+        EXPECT_EQ(SaveProgramImage(m, file, 1024), 1);
+    }
+    EXPECT_EQ(ReadBytes(file), Pattern(100, 6));
+    EXPECT_EQ(Entries(small.Path), std::vector<std::string>{"prog.zeb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FullFileSystem,
+    testing::Values(TFullCase{"NoSpaceLeft", "size=4k", false},
+                    TFullCase{"NoFileLeft", "size=64k,nr_inodes=2", true}),
+    [](const testing::TestParamInfo<TFullCase>& info) { return std::string(info.param.Name); });
 
 class DataFile : public testing::Test {
   protected:

@@ -1,6 +1,7 @@
 // The main window driven through its real widgets: keys on the lists, double
 // clicks, the menu shortcuts and the tool buttons, with scripted dialogs.
 #include "scripted_dialogs.h"
+#include "small_file_system.h"
 
 #include "asm/listing.h"
 #include "core/files.h"
@@ -31,6 +32,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 // Readable failure messages; found by argument-dependent lookup.
 void PrintTo(const QString& text, std::ostream* os) {
@@ -1552,6 +1554,174 @@ TEST_F(MainWindow, FailedSaveLeavesTheOldFileAndTheMark) {
     EXPECT_FALSE(Dialogs.Errors[0].startsWith("Erro ")) << Dialogs.Errors[0].toStdString();
     EXPECT_TRUE(Form->Modified);
 }
+
+// Where the file system refuses the save: one clear message, the old file
+// whole with nothing left beside it, and the mark kept, so the program in
+// memory is not taken for saved.
+enum class TSavePlace { MissingDirectory, ReadOnlyFile, FullDevice, FullFileSystem, NoFileLeft };
+
+struct TSaveFaultCase {
+    const char* Name;
+    TSavePlace Place;
+    const char* Message; // "": the system's description, naming the file
+};
+void PrintTo(const TSaveFaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class SaveFault : public MainWindow, public testing::WithParamInterface<TSaveFaultCase> {};
+
+TEST_P(SaveFault, ShowsOneErrorAndKeepsTheOldFileAndTheMark) {
+    const TSaveFaultCase& c = GetParam();
+    const QByteArray old(100, char(0x76));
+    std::unique_ptr<TSmallFileSystem> small;
+    QString dir = Dir.path(), target;
+    bool hasOld = true;
+    switch (c.Place) {
+    case TSavePlace::MissingDirectory:
+        target = TempFile("nowhere/prog.zeb");
+        hasOld = false;
+        break;
+    case TSavePlace::ReadOnlyFile:
+        target = TempFile("locked.zeb");
+        WriteAll(target, old);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        break;
+    case TSavePlace::FullDevice:
+        if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+        target = QStringLiteral("/dev/full");
+        dir.clear();
+        hasOld = false;
+        break;
+    case TSavePlace::FullFileSystem:
+    case TSavePlace::NoFileLeft:
+        small = std::make_unique<TSmallFileSystem>(
+            c.Place == TSavePlace::FullFileSystem ? "size=4k" : "size=64k,nr_inodes=2");
+        if (!small->Mounted()) GTEST_SKIP() << "cannot mount a file system: " << small->Reason();
+        dir = QFile::decodeName(small->Path.c_str());
+        target = dir + "/prog.zeb";
+        WriteAll(target, old);
+        break;
+    }
+    auto entries = [&] {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QStringList before = dir.isEmpty() ? QStringList() : entries();
+
+    Type(100, {"MVI A,5", "HLT"});
+    Dialogs.SaveNames.push_back(target);
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    QTest::mouseClick(Form->SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    if (*c.Message) {
+        EXPECT_EQ(Dialogs.Errors[0], QString::fromLatin1(c.Message));
+    } else {
+        EXPECT_FALSE(Dialogs.Errors[0].startsWith("Erro ")) << Dialogs.Errors[0].toStdString();
+        EXPECT_TRUE(Dialogs.Errors[0].contains(target)) << Dialogs.Errors[0].toStdString();
+    }
+    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(Form->FileName, QFileInfo(target).absoluteFilePath());
+    if (hasOld) {
+        EXPECT_EQ(ReadAll(target), old);
+    }
+    if (!dir.isEmpty()) {
+        EXPECT_EQ(entries(), before);
+    }
+
+    // Save again, now without a dialog: the same refusal, the mark still kept.
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    Form->Save1->trigger();
+    EXPECT_EQ(Dialogs.Errors.size(), 2);
+    EXPECT_TRUE(Form->Modified);
+    if (hasOld) {
+        EXPECT_EQ(ReadAll(target), old);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFault,
+    testing::Values(TSaveFaultCase{"MissingDirectory", TSavePlace::MissingDirectory, ""},
+                    TSaveFaultCase{"ReadOnlyFile", TSavePlace::ReadOnlyFile, ""},
+                    TSaveFaultCase{"FullDevice", TSavePlace::FullDevice, ""},
+                    TSaveFaultCase{"FullFileSystem", TSavePlace::FullFileSystem, "Erro 1"},
+                    TSaveFaultCase{"NoFileLeft", TSavePlace::NoFileLeft, ""}),
+    [](const testing::TestParamInfo<TSaveFaultCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+// Opening what is no plain program file. A failure of the file system
+// changes nothing; an endless device is too long, and a pipe nobody writes
+// to reads as empty rather than holding the window.
+enum class TOpenSource { Directory, DanglingName, SilentPipe, EndlessDevice };
+
+struct TOpenFaultCase {
+    const char* Name;
+    TOpenSource Source;
+    const char* Message; // nullptr: none; "": the system's description
+    bool Read;           // the title names the file and both lists are refilled
+};
+void PrintTo(const TOpenFaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class OpenFault : public MainWindow, public testing::WithParamInterface<TOpenFaultCase> {};
+
+TEST_P(OpenFault, ChangesNoMemory) {
+    const TOpenFaultCase& c = GetParam();
+    QString path;
+    switch (c.Source) {
+    case TOpenSource::Directory:
+        path = TempFile("folder.zeb");
+        ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.zeb"));
+        break;
+    case TOpenSource::DanglingName:
+        path = TempFile("dangling.zeb");
+        ASSERT_TRUE(QFile::link(TempFile("gone.zeb"), path));
+        break;
+    case TOpenSource::SilentPipe:
+        path = TempFile("pipe.zeb");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case TOpenSource::EndlessDevice:
+        if (!QFileInfo::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+        path = QStringLiteral("/dev/zero");
+        break;
+    }
+    // A byte stored through the memory view shows in the listing only after
+    // a refill.
+    StoreByte(100, "3EH");
+    QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), MemorySize);
+    Dialogs.OpenNames.push_back(path);
+    Form->Open1->trigger();
+
+    if (!c.Message) {
+        EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    } else {
+        ASSERT_EQ(Dialogs.Errors.size(), 1);
+        if (*c.Message) {
+            EXPECT_EQ(Dialogs.Errors[0], QString::fromLatin1(c.Message));
+        } else {
+            EXPECT_FALSE(Dialogs.Errors[0].startsWith("Error ")) << Dialogs.Errors[0].toStdString();
+            EXPECT_TRUE(Dialogs.Errors[0].contains(path)) << Dialogs.Errors[0].toStdString();
+        }
+    }
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), MemorySize), memory);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(),
+              c.Read ? "Zeb - " + QFileInfo(path).fileName() : QStringLiteral("Zeb"));
+    EXPECT_EQ(Form->ListBox1->item(100)->text(),
+              c.Read ? QStringLiteral("0100: MVI A,0 ") : QStringLiteral("0100: NOP"));
+    EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:3E");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OpenFault,
+    testing::Values(TOpenFaultCase{"Directory", TOpenSource::Directory, "", false},
+                    TOpenFaultCase{"DanglingName", TOpenSource::DanglingName, "", false},
+                    TOpenFaultCase{"SilentPipe", TOpenSource::SilentPipe, nullptr, true},
+                    TOpenFaultCase{"EndlessDevice", TOpenSource::EndlessDevice, "Error 1", true}),
+    [](const testing::TestParamInfo<TOpenFaultCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     // A byte stored through the memory view is not decoded until a refill.

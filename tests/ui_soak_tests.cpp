@@ -661,8 +661,10 @@ class Soak : public testing::TestWithParam<unsigned> {
     TOutcome Trace() {
         Note("trace at " + std::to_string(Machine.PC));
         int selected = Form->ListBox1->currentRow();
-        Command(ChooseKey(), Qt::Key_F7, Form->SpeedButton11);
-        Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection");
+        bool k = ChooseKey();
+        int mid = Form->ListBox1->currentRow();
+        Command(k, Qt::Key_F7, Form->SpeedButton11);
+        Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection " + std::to_string(selected) + " " + std::to_string(mid) + " " + std::to_string(Form->ListBox1->currentRow()) + " key " + std::to_string(k) + " count " + std::to_string(Form->ListBox1->count()));
         TOutcome out;
         out.RegistersShown = out.LedsShown = true;
         int count = Machine.WriteKind == WriteOneByte    ? 1

@@ -96,6 +96,12 @@ class TBatchUpdate {
     QListWidget* List;
 };
 
+// One instruction, out of line: the executor is inlined into every caller,
+// so only the run loops' inner loops carry their own copy.
+[[gnu::noinline]] bool ExecuteOnce() {
+    return ExecuteInstruction(Machine);
+}
+
 std::string Bytes(const QString& text) {
     return text.toLatin1().toStdString();
 }
@@ -704,7 +710,7 @@ void TForm1::EndRunAfterFailure(const std::exception& e) {
     end.Line = FormatListingLine();
     end.HaveBefore = panelShowsBefore;
     if (panelShowsBefore) end.Before = ReadRegisters();
-    end.Halted = ExecuteInstruction(Machine);
+    end.Halted = ExecuteOnce();
     NoteWrittenMemory();
 }
 
@@ -763,7 +769,7 @@ void TForm1::RunAsm() {
 }
 
 void TForm1::TraceInto() {
-    ExecuteInstruction(Machine);
+    ExecuteOnce();
     RefreshRegisters();
     RefreshWrittenMemory();
     UpdateLedsIfShown();
@@ -776,7 +782,7 @@ void TForm1::StepOver() {
     uint16_t returnAddress = Machine.PC;
     for (int k = 0; k < 3; ++k)
         returnAddress = NextAddress(returnAddress);
-    ExecuteInstruction(Machine);
+    ExecuteOnce();
     if (Machine.WriteKind == WriteCall) {
         // The continuation also ends once the routine has returned (PC at the
         // return address with the stack as before the call) or at a HLT. It
@@ -842,11 +848,11 @@ void TForm1::RunToCursor() {
                 TConsoleSink sink = ConsoleSink();
                 SetConsoleSink([](std::string_view) {}); // its lines are out already
                 for (unsigned k = 0; k + 1 < n; ++k)
-                    ExecuteInstruction(Machine);
+                    ExecuteOnce();
                 SetConsoleSink(sink);
                 end.Before = ReadRegisters();
                 end.HaveBefore = true;
-                ExecuteInstruction(Machine);
+                ExecuteOnce();
             }
             ShowSlice(end);
             QCoreApplication::processEvents();
