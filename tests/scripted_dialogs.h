@@ -22,7 +22,7 @@ class TScriptedDialogs : public TDialogs {
     QStringList InputCaptions, InputPrompts, InputTexts;
     QStringList Errors;
     QStringList Questions;
-    QList<TFileDialogSpec> FileDialogs;
+    QList<TFileQuestion> FileDialogs;
 
     std::optional<QString> InputLine(const QString& caption, const QString& prompt,
                                      const QString& text) override {
@@ -39,12 +39,12 @@ class TScriptedDialogs : public TDialogs {
         Answers.pop_front();
         return a;
     }
-    std::optional<QString> OpenFileName(const TFileDialogSpec& spec) override {
-        FileDialogs << spec;
+    std::optional<QString> OpenFileName(const TFileQuestion& question) override {
+        FileDialogs << question;
         return Take(OpenNames);
     }
-    std::optional<QString> SaveFileName(const TFileDialogSpec& spec) override {
-        FileDialogs << spec;
+    std::optional<QString> SaveFileName(const TFileQuestion& question) override {
+        FileDialogs << question;
         return Take(SaveNames);
     }
     bool PrintSetup(QPrinter& printer, int, int) override { return Print && Print(printer); }

@@ -33,11 +33,11 @@ TAnswer TQtDialogs::Confirm(const QString& text) {
     return TAnswer::Closed;
 }
 
-static std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec,
+static std::optional<QString> RunFileDialog(QWidget* parent, const TFileQuestion& question,
                                             QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, spec.Title, spec.Directory, spec.Filter);
+    QFileDialog dialog(parent, question.Title, question.Directory, question.Filter);
     dialog.setAcceptMode(mode);
-    dialog.setDefaultSuffix(spec.DefaultExtension);
+    dialog.setDefaultSuffix(question.DefaultExtension);
     // Opening also takes a name that does not exist yet; the open then fails visibly.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -45,12 +45,12 @@ static std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSp
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> TQtDialogs::OpenFileName(const TFileDialogSpec& spec) {
-    return RunFileDialog(Parent, spec, QFileDialog::AcceptOpen);
+std::optional<QString> TQtDialogs::OpenFileName(const TFileQuestion& question) {
+    return RunFileDialog(Parent, question, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> TQtDialogs::SaveFileName(const TFileDialogSpec& spec) {
-    return RunFileDialog(Parent, spec, QFileDialog::AcceptSave);
+std::optional<QString> TQtDialogs::SaveFileName(const TFileQuestion& question) {
+    return RunFileDialog(Parent, question, QFileDialog::AcceptSave);
 }
 
 bool TQtDialogs::PrintSetup(QPrinter& printer, int lowestPage, int highestPage) {

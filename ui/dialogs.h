@@ -10,7 +10,7 @@ class QWidget;
 
 enum class TAnswer { Yes, No, Closed };
 
-struct TFileDialogSpec {
+struct TFileQuestion {
     QString Title;
     QString Filter;           // "Zeb Files (*.zeb);;All Files (*)"
     QString DefaultExtension; // added to a typed name without one
@@ -29,8 +29,8 @@ class TDialogs {
     // A confirmation with Yes and No.
     virtual TAnswer Confirm(const QString& text) = 0;
     // A file name, or nothing when cancelled.
-    virtual std::optional<QString> OpenFileName(const TFileDialogSpec& spec) = 0;
-    virtual std::optional<QString> SaveFileName(const TFileDialogSpec& spec) = 0;
+    virtual std::optional<QString> OpenFileName(const TFileQuestion& question) = 0;
+    virtual std::optional<QString> SaveFileName(const TFileQuestion& question) = 0;
     // Sets up the printer; false when cancelled.
     virtual bool PrintSetup(QPrinter& printer, int lowestPage, int highestPage) = 0;
 };
@@ -45,8 +45,8 @@ class TQtDialogs : public TDialogs {
                                      const QString& text) override;
     void Error(const QString& text) override;
     TAnswer Confirm(const QString& text) override;
-    std::optional<QString> OpenFileName(const TFileDialogSpec& spec) override;
-    std::optional<QString> SaveFileName(const TFileDialogSpec& spec) override;
+    std::optional<QString> OpenFileName(const TFileQuestion& question) override;
+    std::optional<QString> SaveFileName(const TFileQuestion& question) override;
     bool PrintSetup(QPrinter& printer, int lowestPage, int highestPage) override;
 
   private:

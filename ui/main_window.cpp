@@ -919,7 +919,7 @@ void TForm1::EnterMemoryByte() {
     SelectRow(ListBox2, a + 1);
 }
 
-TFileDialogSpec TForm1::ProgramFileDialog(const QString& title) const {
+TFileQuestion TForm1::ProgramFileDialog(const QString& title) const {
     QString dir =
         LastDirectory.isEmpty() || !QDir(LastDirectory).exists() ? QDir::homePath() : LastDirectory;
     return {title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), QStringLiteral("zeb"), dir};

@@ -155,7 +155,7 @@ class TForm1 : public QMainWindow {
     void SetRunPicture(const char* bareName);
     void PumpEvents();
     bool InOutVisible() const;
-    TFileDialogSpec ProgramFileDialog(const QString& title) const;
+    TFileQuestion ProgramFileDialog(const QString& title) const;
 
     TDialogs& Dialogs;
     QLineEdit* RegisterEdits[10]; // Edit1..Edit10
