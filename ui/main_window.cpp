@@ -430,23 +430,6 @@ void TForm1::WriteRegister(int index, const QString& text) {
         Machine.SP = uint16_t(value);
 }
 
-TPanelState TForm1::CapturePanel() {
-    TPanelState p;
-    // Byte by byte: a wide load of bytes the executor has just stored one at
-    // a time stalls until the stores drain.
-    for (int r = RegB; r <= RegA; ++r)
-        p.Regs[r] = Machine.Regs[r];
-    p.PC = Machine.PC;
-    p.SP = Machine.SP;
-    p.M = ReadMemory(Machine, MakeWord(Machine.Regs[RegH], Machine.Regs[RegL]));
-    return p;
-}
-
-TRegisterValues TForm1::PanelValues(const TPanelState& p) {
-    return {{p.SP, p.PC, p.M, p.Regs[RegA], p.Regs[RegL], p.Regs[RegH], p.Regs[RegE], p.Regs[RegD],
-             p.Regs[RegC], p.Regs[RegB]}};
-}
-
 TRegisterValues TForm1::ReadRegisters() {
     const uint8_t* r = Machine.Regs;
     unsigned m = ReadMemory(Machine, MakeWord(r[RegH], r[RegL]));

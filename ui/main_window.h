@@ -29,14 +29,6 @@ struct TRegisterValues {
     unsigned V[10];
 };
 
-// The part of a machine state the panel shows, cheap to copy before each
-// instruction of a loop that may end after any of them.
-struct TPanelState {
-    uint8_t Regs[7]; // B C D E H L A
-    uint16_t PC, SP;
-    uint8_t M;
-};
-
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
@@ -56,8 +48,6 @@ class TForm1 : public QMainWindow {
     // Display.
     void RefreshRegisters();
     static TRegisterValues ReadRegisters();
-    static TPanelState CapturePanel();
-    static TRegisterValues PanelValues(const TPanelState& p);
     void FillListing();
     void FillMemoryView();
     void RefreshWrittenMemory();
