@@ -9,7 +9,9 @@
 #include "ui/windows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -105,6 +107,32 @@ void BM_StepOver(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (b.Instructions + 1));
 }
 BENCHMARK(BM_StepOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How long a click waits while a run goes on: a timer due 5 ms into an endless
+// run stops it; the figure is the time from when the timer was due to when
+// the run loop handled it, and to when the run had stopped.
+void BM_RunResponse(benchmark::State& state) {
+    TBench b(state);
+    double handled = 0, stopped = 0;
+    for (auto _ : state) {
+        Machine.Memory[BenchCounterAddress + 1] = 0xFF; // longer than the wait
+        Machine.PC = BenchProgramAddress;
+        QElapsedTimer clock;
+        qint64 handledAt = 0;
+        QTimer::singleShot(5, Qt::PreciseTimer, b.Form.get(), [&] {
+            handledAt = clock.nsecsElapsed();
+            b.Form->RunAsm(); // the second Run
+        });
+        clock.start();
+        b.Form->RunAsm();
+        qint64 stoppedAt = clock.nsecsElapsed();
+        handled += double(handledAt - 5'000'000) / 1e6;
+        stopped += double(stoppedAt - 5'000'000) / 1e6;
+    }
+    state.counters["handled_ms"] = handled / double(state.iterations());
+    state.counters["stopped_ms"] = stopped / double(state.iterations());
+}
+BENCHMARK(BM_RunResponse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillListing(benchmark::State& state) {
     TBench b(state);
