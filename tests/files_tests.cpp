@@ -314,11 +314,12 @@ TEST_P(FullFileSystem, SaveFailsAndKeepsTheOldFile) {
     EXPECT_EQ(Entries(small.Path), std::vector<std::string>{"prog.zeb"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FullFileSystem,
-    testing::Values(TFullCase{"NoSpaceLeft", "size=4k", false},
-                    TFullCase{"NoFileLeft", "size=64k,nr_inodes=2", true}),
-    [](const testing::TestParamInfo<TFullCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FullFileSystem,
+                         testing::Values(TFullCase{"NoSpaceLeft", "size=4k", false},
+                                         TFullCase{"NoFileLeft", "size=64k,nr_inodes=2", true}),
+                         [](const testing::TestParamInfo<TFullCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 class DataFile : public testing::Test {
   protected:

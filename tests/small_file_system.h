@@ -18,8 +18,8 @@ class TSmallFileSystem {
         std::string pattern = (std::filesystem::temp_directory_path() / "zeb-fs-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error(std::strerror(errno));
         Path = pattern;
-        IsMounted = ::mount("tmpfs", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                            options.c_str()) == 0;
+        IsMounted =
+            ::mount("tmpfs", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
         if (!IsMounted) Why = std::strerror(errno);
     }
     ~TSmallFileSystem() {

@@ -104,10 +104,10 @@ bool IsFourDigits(const QString& text) {
 
 // What a command leaves for the displays.
 struct TOutcome {
-    bool RegistersShown = false; // the panel was refreshed last
-    bool LedsShown = false;      // the LEDs were brought up to date, if shown
-    bool Refilled = false;       // both lists rebuilt from memory
-    bool Executed = false;       // a loop ran, with any number of instructions
+    bool RegistersShown = false;    // the panel was refreshed last
+    bool LedsShown = false;         // the LEDs were brought up to date, if shown
+    bool Refilled = false;          // both lists rebuilt from memory
+    bool Executed = false;          // a loop ran, with any number of instructions
     std::vector<int> RefreshedRows; // memory-view rows rewritten from memory
 };
 
@@ -225,9 +225,9 @@ class Soak : public testing::TestWithParam<unsigned> {
         if (r < 84) return Garbage(20);
         if (r < 88) return QString(int(200 + Below(100)), QChar('A' + Below(26)));
         if (r < 92) return QString();
-        return OneOf<QString>(
-            {"MOV A,", "MVI A", "JMP", ",,,", "LXI SP,", "MOV M,M", "CALL 1024", "NOP NOP",
-             QString::fromUtf8("MVI A,é"), "JMP 65536", "LXI H,-1", "MVI A,256"});
+        return OneOf<QString>({"MOV A,", "MVI A", "JMP", ",,,", "LXI SP,", "MOV M,M", "CALL 1024",
+                               "NOP NOP", QString::fromUtf8("MVI A,é"), "JMP 65536", "LXI H,-1",
+                               "MVI A,256"});
     }
 
     // A register text: mostly a value of the register's width.
@@ -235,15 +235,21 @@ class Soak : public testing::TestWithParam<unsigned> {
         int maxLength = index >= 8 ? 5 : 3;
         unsigned r = Below(100);
         QString text;
-        if (r < 35) text = QString::number(Below(index >= 8 ? 65536 : 256));
+        if (r < 35)
+            text = QString::number(Below(index >= 8 ? 65536 : 256));
         else if (r < 55 && index >= 8)
-            text = QString::number(OneOf<unsigned>({0, 1, 2, 3, 99, 100, 101, 1021, 1022, 1023,
-                                                    1024, 1025, 1026, 65535}));
-        else if (r < 55) text = QString::number(Below(8));
-        else if (r < 70) text = "$" + QString::number(Below(1u << (index >= 8 ? 16 : 8)), 16);
-        else if (r < 80) text = "-" + QString::number(Below(300));
-        else if (r < 90) text = Garbage(maxLength);
-        else text = QString::number(Below(100000));
+            text = QString::number(OneOf<unsigned>(
+                {0, 1, 2, 3, 99, 100, 101, 1021, 1022, 1023, 1024, 1025, 1026, 65535}));
+        else if (r < 55)
+            text = QString::number(Below(8));
+        else if (r < 70)
+            text = "$" + QString::number(Below(1u << (index >= 8 ? 16 : 8)), 16);
+        else if (r < 80)
+            text = "-" + QString::number(Below(300));
+        else if (r < 90)
+            text = Garbage(maxLength);
+        else
+            text = QString::number(Below(100000));
         return text.left(maxLength);
     }
 
@@ -379,9 +385,10 @@ class Soak : public testing::TestWithParam<unsigned> {
     // with the machine.
     std::string DisplaysShowMachine() const {
         const uint8_t* r = Machine.Regs;
-        unsigned values[10] = {r[RegB], r[RegC], r[RegD], r[RegE], r[RegH], r[RegL], r[RegA],
-                               ReadMemory(Machine, MakeWord(r[RegH], r[RegL])), Machine.PC,
-                               Machine.SP};
+        unsigned values[10] = {
+            r[RegB],    r[RegC],   r[RegD], r[RegE],
+            r[RegH],    r[RegL],   r[RegA], ReadMemory(Machine, MakeWord(r[RegH], r[RegL])),
+            Machine.PC, Machine.SP};
         static const char* const names[10] = {"B", "C", "D", "E", "H", "L", "A", "M", "PC", "SP"};
         QList<QLineEdit*> edits = Edits();
         for (int i = 0; i < 10; ++i)
@@ -431,8 +438,7 @@ class Soak : public testing::TestWithParam<unsigned> {
             if (!now || Latin1(*now) != list->item(i)->text()) continue;
             bool last = i + 1 == n;
             int following = last ? -1 : addresses[size_t(i) + 1];
-            if ((next <= 1022 && following != next) ||
-                (next == 1023 && !last && following != 1023))
+            if ((next <= 1022 && following != next) || (next == 1023 && !last && following != 1023))
                 return "line " + std::to_string(i) + " \"" + now.value() + "\" ends at " +
                        std::to_string(next) + ", next line at " + std::to_string(following);
         }
@@ -458,9 +464,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         return {};
     }
 
-    void Fail(const std::string& what) {
-        ADD_FAILURE() << what;
-    }
+    void Fail(const std::string& what) { ADD_FAILURE() << what; }
 
     void Expect(bool ok, const std::string& what) {
         if (!ok) Fail(what);
@@ -578,8 +582,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         int index = int(Below(10));
         QLineEdit* edit = Edits()[index];
         QString text = RegisterText(index);
-        Note("type \"" + text.toStdString() + "\" into register edit " +
-             std::to_string(index + 1));
+        Note("type \"" + text.toStdString() + "\" into register edit " + std::to_string(index + 1));
         TMachine before = Machine;
         QString shown = edit->text();
         TypeInto(edit, text);
@@ -660,11 +663,12 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     TOutcome Trace() {
         Note("trace at " + std::to_string(Machine.PC));
+        // Taken after the activation: focus makes a first line current when
+        // none was.
+        bool key = ChooseKey();
         int selected = Form->ListBox1->currentRow();
-        bool k = ChooseKey();
-        int mid = Form->ListBox1->currentRow();
-        Command(k, Qt::Key_F7, Form->SpeedButton11);
-        Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection " + std::to_string(selected) + " " + std::to_string(mid) + " " + std::to_string(Form->ListBox1->currentRow()) + " key " + std::to_string(k) + " count " + std::to_string(Form->ListBox1->count()));
+        Command(key, Qt::Key_F7, Form->SpeedButton11);
+        Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection");
         TOutcome out;
         out.RegistersShown = out.LedsShown = true;
         int count = Machine.WriteKind == WriteOneByte    ? 1
@@ -697,9 +701,9 @@ class Soak : public testing::TestWithParam<unsigned> {
         Note("run to cursor " + std::to_string(target) + " from " + std::to_string(pc));
         uint16_t sp = Machine.SP;
         TBytes memory = Memory();
-        int selected = Form->ListBox1->currentRow();
         auto active = [this] { return Form->RunToCursorActive(); };
         bool key = ChooseKey();
+        int selected = Form->ListBox1->currentRow();
         if (Chance(70))
             StopLater(1 + int(Below(12)), Qt::Key_F4, Form->SpeedButton12, active);
         else
@@ -816,10 +820,10 @@ class Soak : public testing::TestWithParam<unsigned> {
         bool cancelName = false;
         if (saveAs) {
             cancelName = Chance(5);
-            chosen = OneOf<QString>({Dir.filePath("a.zeb"), Dir.filePath("b.zeb"),
-                                     Dir.filePath("plain"), Dir.filePath("nowhere/c.zeb"),
-                                     Dir.filePath("locked.zeb"), Dir.filePath("folder.zeb"),
-                                     QStringLiteral("/dev/full")});
+            chosen =
+                OneOf<QString>({Dir.filePath("a.zeb"), Dir.filePath("b.zeb"), Dir.filePath("plain"),
+                                Dir.filePath("nowhere/c.zeb"), Dir.filePath("locked.zeb"),
+                                Dir.filePath("folder.zeb"), QStringLiteral("/dev/full")});
             Dialogs.SaveNames.push_back(cancelName ? std::optional<QString>() : chosen);
         }
         QString quantity = OneOf<QString>({"1024", "1024", "1024", QString::number(1 + Below(1025)),
@@ -827,11 +831,10 @@ class Soak : public testing::TestWithParam<unsigned> {
         bool cancelQuantity = Chance(5);
         if (!cancelName)
             Dialogs.Inputs.push_back(cancelQuantity ? std::optional<QString>() : quantity);
-        QString target = saveAs && !cancelName ? QFileInfo(chosen).absoluteFilePath()
-                                               : Form->FileName;
+        QString target =
+            saveAs && !cancelName ? QFileInfo(chosen).absoluteFilePath() : Form->FileName;
         Note(std::string(saveAs ? "save as " : "save ") + target.toStdString() + " quantity \"" +
-             quantity.toStdString() + "\"" +
-             (cancelName || cancelQuantity ? " (cancelled)" : ""));
+             quantity.toStdString() + "\"" + (cancelName || cancelQuantity ? " (cancelled)" : ""));
         bool modified = Form->Modified;
         qsizetype errors = Dialogs.Errors.size();
         bool existed = QFileInfo::exists(target);
@@ -846,8 +849,7 @@ class Soak : public testing::TestWithParam<unsigned> {
 
         TOutcome out;
         if (cancelName || cancelQuantity) {
-            Expect(Form->Modified == modified && Dialogs.Errors.size() == errors,
-                   "cancelled save");
+            Expect(Form->Modified == modified && Dialogs.Errors.size() == errors, "cancelled save");
             return out;
         }
         Expect(Form->FileName == target, "file name after save");
@@ -861,7 +863,7 @@ class Soak : public testing::TestWithParam<unsigned> {
             return QFileInfo::exists(target) == existed;
         };
         if (position != 0 || q < 1 || q > 1025 || faulty) {
-            QString message = position != 0 ? QStringLiteral("Erro %1").arg(position)
+            QString message = position != 0       ? QStringLiteral("Erro %1").arg(position)
                               : q < 1 || q > 1025 ? QStringLiteral("Erro 2")
                                                   : QString();
             Expect(Dialogs.Errors.size() == errors + 1 &&
@@ -912,9 +914,9 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     TOutcome ListKeys() {
         QListWidget* list = Chance(50) ? Form->ListBox1 : Form->ListBox2;
-        Qt::Key key = OneOf({Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                             Qt::Key_Home, Qt::Key_End, Qt::Key_Space, Qt::Key_A, Qt::Key_0,
-                             Qt::Key_Escape});
+        Qt::Key key =
+            OneOf({Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                   Qt::Key_End, Qt::Key_Space, Qt::Key_A, Qt::Key_0, Qt::Key_Escape});
         Note("key " + std::to_string(int(key)) + " on a list");
         qsizetype asked = Dialogs.InputCaptions.size();
         QStringList listing = Lines(Form->ListBox1);
@@ -936,10 +938,18 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     // A command given while a run goes on; the run's own outcome covers it.
     void NestedCommand() {
-        static TOutcome (Soak::*const commands[])() = {
-            &Soak::TypeInstruction, &Soak::StoreByte, &Soak::EditRegister, &Soak::EditRegister,
-            &Soak::ClickFlag,       &Soak::Trace,     &Soak::PcHere,       &Soak::New,
-            &Soak::Open,            &Soak::Save,      &Soak::ToggleInOut,  &Soak::PortValue};
+        static TOutcome (Soak::*const commands[])() = {&Soak::TypeInstruction,
+                                                       &Soak::StoreByte,
+                                                       &Soak::EditRegister,
+                                                       &Soak::EditRegister,
+                                                       &Soak::ClickFlag,
+                                                       &Soak::Trace,
+                                                       &Soak::PcHere,
+                                                       &Soak::New,
+                                                       &Soak::Open,
+                                                       &Soak::Save,
+                                                       &Soak::ToggleInOut,
+                                                       &Soak::PortValue};
         Note("inside the run:");
         (this->*commands[Below(std::size(commands))])();
     }
@@ -983,7 +993,8 @@ class Soak : public testing::TestWithParam<unsigned> {
             return;
         }
         for (int a = 0; a < MemorySize; ++a) {
-            bool unchanged = now[size_t(a)] == memory[size_t(a)] && sameRows && viewNow[a] == view[a];
+            bool unchanged =
+                now[size_t(a)] == memory[size_t(a)] && sameRows && viewNow[a] == view[a];
             Trusted[size_t(a)] = trusted[size_t(a)] && unchanged;
         }
         if (out.Executed) return;
@@ -1021,11 +1032,21 @@ class Soak : public testing::TestWithParam<unsigned> {
     void Session(unsigned seed, int actions) {
         Rng.seed(seed);
         const TAction table[] = {
-            {20, &Soak::TypeInstruction}, {12, &Soak::StoreByte}, {12, &Soak::EditRegister},
-            {6, &Soak::ClickFlag},        {8, &Soak::Run},        {10, &Soak::Trace},
-            {8, &Soak::StepOver},         {6, &Soak::RunToCursor}, {4, &Soak::PcHere},
-            {2, &Soak::New},              {3, &Soak::Open},       {3, &Soak::Save},
-            {2, &Soak::ToggleInOut},      {3, &Soak::PortValue},  {4, &Soak::ListKeys},
+            {20, &Soak::TypeInstruction},
+            {12, &Soak::StoreByte},
+            {12, &Soak::EditRegister},
+            {6, &Soak::ClickFlag},
+            {8, &Soak::Run},
+            {10, &Soak::Trace},
+            {8, &Soak::StepOver},
+            {6, &Soak::RunToCursor},
+            {4, &Soak::PcHere},
+            {2, &Soak::New},
+            {3, &Soak::Open},
+            {3, &Soak::Save},
+            {2, &Soak::ToggleInOut},
+            {3, &Soak::PortValue},
+            {4, &Soak::ListKeys},
             {1, &Soak::CloseRefused},
         };
         int total = 0;
@@ -1077,12 +1098,21 @@ TEST_P(Soak, RandomUserActionsKeepTheDisplaysTrue) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::Values(1u, 2u, 3u));
 
+// The offscreen platform says so each time a window is raised; without
+// that, a failure's output stays readable.
+QtMessageHandler PlatformHandler = nullptr;
+void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (PlatformHandler) PlatformHandler(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs at build time, where there may be no display.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    PlatformHandler = qInstallMessageHandler(DropPlatformNotes);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
