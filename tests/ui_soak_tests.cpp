@@ -38,8 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,10 +57,9 @@ constexpr int DefaultActions = 1000; // per seed
 
 using TBytes = std::array<uint8_t, MemorySize>;
 
-int ConsoleLines = 0;
-void CountConsoleLine(std::string_view) {
-    ++ConsoleLines;
-}
+// Random memory holds many opcodes the executor rejects; their console
+// lines would drown a failure's output.
+void DropConsoleLine(std::string_view) {}
 
 QString Latin1(const std::string& s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -115,7 +117,7 @@ class Soak : public testing::TestWithParam<unsigned> {
   protected:
     void SetUp() override {
         SavedSink = ConsoleSink();
-        SetConsoleSink(CountConsoleLine);
+        SetConsoleSink(DropConsoleLine);
         ASSERT_TRUE(Dir.isValid());
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
         IOForm = new TIOForm(IODialogs);
@@ -316,7 +318,8 @@ class Soak : public testing::TestWithParam<unsigned> {
         return int(Below(unsigned(n)));
     }
 
-    // Selects a listing line by mouse or keyboard, or clears the selection.
+    // Selects a listing line by mouse or, when it is close to the current
+    // one, by the arrow keys; or clears the selection.
     int SelectListingRow() {
         if (Chance(5)) {
             Form->ListBox1->clearSelection();
@@ -325,12 +328,13 @@ class Soak : public testing::TestWithParam<unsigned> {
         }
         int row = PickListingRow();
         if (row < 0) return -1;
-        if (Chance(80)) {
-            ClickRow(Form->ListBox1, row);
-        } else {
+        int current = SelectedRow(Form->ListBox1);
+        if (current >= 0 && std::abs(row - current) <= 8 && Chance(40)) {
             Form->ListBox1->setFocus();
-            QTest::keyClick(Form->ListBox1, Qt::Key_Home);
-            Form->ListBox1->setCurrentRow(row); // as a search by typing would
+            for (int k = current; k != row; k += row > current ? 1 : -1)
+                QTest::keyClick(Form->ListBox1, row > current ? Qt::Key_Down : Qt::Key_Up);
+        } else {
+            ClickRow(Form->ListBox1, row);
         }
         return SelectedRow(Form->ListBox1);
     }
@@ -978,11 +982,12 @@ class Soak : public testing::TestWithParam<unsigned> {
     // assembly, or the one or two bytes an executed instruction names in
     // WriteKind and WriteAddress. By design it is not rewritten for the
     // bytes a CALL or RST pushes, nor for anything written inside Step
-    // Over's continuation or between the display passes of a run, so a row
-    // whose byte or text changed any other way is no longer compared until
-    // a command rewrites it. A loop that ran many instructions keeps a row
-    // only when neither its byte nor its text changed: then the row shows
-    // what it showed before, which was right.
+    // Over's continuation, and inside a loop a row shows the byte of the
+    // last write it was told of, which a later push may have replaced. So a
+    // row whose byte or text changed any other way is no longer compared
+    // until a command rewrites it. A loop keeps a row only when neither its
+    // byte nor its text changed: the row then shows what it showed before,
+    // which was right.
     void UpdateTrust(const TBytes& memory, const QStringList& view,
                      const std::array<bool, MemorySize>& trusted, const TOutcome& out) {
         TBytes now = Memory();
