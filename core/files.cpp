@@ -8,8 +8,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -99,6 +99,36 @@ int LoadProgramImage(TMachine& m, const fs::path& file) {
     return 0;
 }
 
+int ReplaceFile(const fs::path& target, const void* data, size_t size, const struct stat* old) {
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errno;
+    mode_t mode = old ? old->st_mode & 07777 : 0666;
+    if (!old) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    int error = 0;
+    if (::fchmod(fd, mode) != 0) error = errno;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (!error && left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0)
+            error = w < 0 ? errno : ENOSPC;
+        else
+            p += w, left -= size_t(w);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
 int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
     if (quantity < 1 || quantity > MemorySize) return 2;
 
@@ -133,31 +163,7 @@ int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
         return 0;
     }
 
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) Fail(file, errno);
-    mode_t mode = exists ? old.st_mode & 07777 : 0666;
-    if (!exists) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    int error = 0;
-    if (::fchmod(fd, mode) != 0) error = errno;
-    const uint8_t* p = m.Memory;
-    size_t left = size_t(quantity);
-    while (!error && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) error = w < 0 ? errno : ENOSPC;
-        else p += w, left -= size_t(w);
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
+    if (int error = ReplaceFile(target, m.Memory, size_t(quantity), exists ? &old : nullptr))
         Fail(file, error);
-    }
     return 0;
 }

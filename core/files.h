@@ -3,9 +3,11 @@
 
 #include "machine.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // A failure of the file system itself (cannot open, read, create or write).
@@ -24,6 +26,12 @@ std::filesystem::path FindDataFile(const std::string& name);
 // data files shipped beside the test program.
 std::vector<std::filesystem::path> ProgramDataDirectories();
 void SetProgramDataDirectories(std::vector<std::filesystem::path> dirs);
+
+// Writes size bytes to a temporary file beside target and renames it over
+// target, keeping old's permission bits (or 0666 less the umask for a new
+// file). 0, or the errno of the failure; the temporary file never stays.
+int ReplaceFile(const std::filesystem::path& target, const void* data, size_t size,
+                const struct stat* old);
 
 // Raw memory images from address 0.
 // 0: the file was read; 1: it is longer than 1024 bytes (memory unchanged).

@@ -197,33 +197,6 @@ void TIniFile::Save() const {
     for (const std::string& line : Lines)
         text += line + Newline;
 
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) Fail(File, errno);
-    mode_t mode = exists ? old.st_mode & 07777 : 0666;
-    if (!exists) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    int error = 0;
-    if (::fchmod(fd, mode) != 0) error = errno;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (!error && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0)
-            error = w < 0 ? errno : ENOSPC;
-        else
-            p += w, left -= size_t(w);
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
+    if (int error = ReplaceFile(target, text.data(), text.size(), exists ? &old : nullptr))
         Fail(File, error);
-    }
 }
