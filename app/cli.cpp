@@ -8,6 +8,7 @@
 #include "core/executor.h"
 #include "core/files.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -156,8 +157,10 @@ int Run(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
     bool halted = false;
     long steps = 0;
     while (steps < o.Steps && !halted) {
-        halted = ExecuteInstruction(m);
-        ++steps;
+        int batch = int(std::min<long>(o.Steps - steps, 1 << 20));
+        TRunResult run = RunUntilHalt(m, batch);
+        steps += run.Executed;
+        halted = run.End == TRunEnd::Halt;
     }
     WriteState(out, m, halted, steps);
     return 0;
@@ -199,7 +202,8 @@ int List(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
     bool help = !args.empty() && args[0] == "help";
-    for (const std::string& a : args) help = help || a == "--help" || a == "-h";
+    for (const std::string& a : args)
+        help = help || a == "--help" || a == "-h";
     if (help) {
         out << Usage;
         return 0;

@@ -47,7 +47,8 @@ std::optional<std::string> FormatListingLine(const TMachine& m, uint16_t& listAd
 std::vector<std::string> ListingLines(const TMachine& m) {
     std::vector<std::string> lines;
     uint16_t a = 0;
-    while (std::optional<std::string> line = FormatListingLine(m, a)) lines.push_back(*line);
+    while (std::optional<std::string> line = FormatListingLine(m, a))
+        lines.push_back(*line);
     return lines;
 }
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+char UpperCase(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 int32_t HexToInt(std::string_view text) {
     uint32_t total = 0, weight = 1;
@@ -36,7 +38,8 @@ int32_t DecToInt(std::string_view text, int& position) {
         position = int(at) + 1;
         return 0;
     };
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     bool hex = i < n && text[i] == '$';
@@ -47,10 +50,14 @@ int32_t DecToInt(std::string_view text, int& position) {
     for (; i < n; ++i) {
         char c = text[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else return fail(i);
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return fail(i);
         if (value >= 268435456) return fail(i); // one digit more would not fit
         value = value * (hex ? 16 : 10) + uint64_t(digit);
     }
@@ -67,7 +74,8 @@ int32_t DecToInt(std::string_view text, int& position) {
 uint16_t ParseNumber(std::string_view text, int32_t& value) {
     if (text.empty()) return 5;
     std::string s(text);
-    for (char& c : s) c = UpperCase(c);
+    for (char& c : s)
+        c = UpperCase(c);
     std::string_view body(s.data(), s.size() - 1);
     int position = 0;
     switch (char last = s.back()) {
@@ -91,9 +99,7 @@ uint16_t ParseNumber(std::string_view text, int32_t& value) {
         value = total;
         return 0;
     }
-    case 'D':
-        value = DecToInt(body, position);
-        return uint16_t(position);
+    case 'D': value = DecToInt(body, position); return uint16_t(position);
     default:
         if (last < '0' || last > '9') return 5;
         value = DecToInt(s, position);

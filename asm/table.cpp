@@ -25,7 +25,8 @@ void LoadInstructionTable(TMachine& m, const std::filesystem::path& file) {
     if (std::filesystem::is_directory(file, ec))
         throw TFileError("\"" + file.string() + "\": " + std::strerror(EISDIR));
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw TFileError("\"" + file.string() + "\": " + std::strerror(errno ? errno : ENOENT));
+    if (!in)
+        throw TFileError("\"" + file.string() + "\": " + std::strerror(errno ? errno : ENOENT));
     ReadInstructionTable(m, in);
     if (in.bad()) throw TFileError("\"" + file.string() + "\": read error");
     m.Mnemonics[0].Assign("NOP");

@@ -31,17 +31,16 @@ void BM_Core(benchmark::State& state) {
     TMachine m{};
     if (!PrepareMachine(state, m)) return;
     m.PC = BenchProgramAddress;
-    // Batches keep the harness's own loop out of the figure.
-    constexpr int Batch = 1000;
-    bool halted = false;
+    // Runs of the length the run commands use between two looks at the clock.
+    constexpr int Batch = 4096;
+    bool left = false;
     for (auto _ : state) {
         m.Memory[BenchCounterAddress + 1] = 1; // never reaches its HLT
-        for (int i = 0; i < Batch; ++i)
-            halted |= ExecuteInstruction(m);
+        left |= RunUntilHalt(m, Batch).Executed != Batch;
         benchmark::DoNotOptimize(m);
     }
     // A program that halted or ran off its end measured something else.
-    if (halted || m.PC < BenchProgramAddress || m.PC >= BenchProgramEnd)
+    if (left || m.PC < BenchProgramAddress || m.PC >= BenchProgramEnd)
         state.SkipWithError("the benchmark program left its loop");
     state.SetItemsProcessed(state.iterations() * Batch);
     state.SetLabel("instructions");

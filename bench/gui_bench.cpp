@@ -56,7 +56,7 @@ struct TBench {
     }
     static void SetCounter() {
         Machine.Memory[BenchCounterAddress] = 0;
-        Machine.Memory[BenchCounterAddress + 1] = 4;
+        Machine.Memory[BenchCounterAddress + 1] = 20;
     }
     int Row(uint16_t address) const {
         for (int row = 0; row < Form->ListBox1->count(); ++row)

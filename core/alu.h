@@ -31,11 +31,14 @@ constexpr bool HasEvenParity(uint8_t b) {
 
 enum class TAuxKind { Add, Subtract };
 
-// Subtraction adds the low four bits of the operand's two's complement: so an
-// operand whose low nibble is 0 always clears AC (unlike the silicon's borrow).
-constexpr bool AuxCarries(uint8_t x, uint16_t op, TAuxKind kind) {
-    unsigned d = kind == TAuxKind::Add ? op & 15u : (65536u - op) & 15u;
-    return (x & 15u) + d >= 16;
+// AC is the carry out of bit 3 when x and the operand are added, which is
+// bit 4 of x ^ y ^ (x + y). Subtraction adds the operand's two's complement,
+// so an operand whose low nibble is 0 always clears AC (unlike the silicon's
+// borrow).
+// Bit 4 does not depend on the width the sum is taken in.
+constexpr bool AuxCarries(uint8_t x, unsigned op, TAuxKind kind) {
+    unsigned y = kind == TAuxKind::Add ? op : 0u - op;
+    return (x ^ y ^ (x + y)) >> 4 & 1;
 }
 
 // Cond's eight bytes in memory order, as one value: an operation that sets
@@ -68,7 +71,7 @@ inline void StoreCond(TMachine& m, TCondBytes bytes) {
 }
 
 // All four pairs from a result of up to 9 bits.
-inline void SetResultFlags(TMachine& m, uint16_t result) {
+inline void SetResultFlags(TMachine& m, unsigned result) {
     StoreCond(m, ResultCondBytes[result]);
 }
 
@@ -77,7 +80,7 @@ inline void SetPair(TMachine& m, int trueIndex, bool value) {
     m.Cond[trueIndex ^ 1] = !value;
 }
 
-inline void SetAuxCarry(TMachine& m, uint8_t x, uint16_t op, TAuxKind kind) {
+inline void SetAuxCarry(TMachine& m, uint8_t x, unsigned op, TAuxKind kind) {
     m.AC = AuxCarries(x, op, kind);
 }
 
@@ -89,25 +92,26 @@ inline void SetSignZeroParity(TMachine& m, uint8_t b) {
 }
 
 // a0 + op and a0 - op with all their flags; the callers store the result.
-inline uint8_t Add(TMachine& m, uint8_t a0, uint16_t op) {
-    uint16_t s = uint16_t(a0 + op); // at most 255 + 256
+// The operand is at most 256 (255 and a carry).
+inline uint8_t Add(TMachine& m, uint8_t a0, unsigned op) {
+    unsigned s = a0 + op; // at most 511
     SetAuxCarry(m, a0, op, TAuxKind::Add);
     SetResultFlags(m, s);
     return uint8_t(s);
 }
-inline uint8_t Subtract(TMachine& m, uint8_t a0, uint16_t op) {
-    uint16_t d = uint16_t(a0 - op);
+inline uint8_t Subtract(TMachine& m, uint8_t a0, unsigned op) {
+    unsigned d = a0 - op;
     SetAuxCarry(m, a0, op, TAuxKind::Subtract);
-    // The borrow, set exactly when op > a0: then d lies in 65280..65535, so
-    // bit 8 of d is the carry of the 9-bit result.
+    // The borrow, set exactly when op > a0: d then lies 1 to 256 below zero,
+    // where bit 8 is set, so bit 8 of d is the carry of the 9-bit result.
     SetResultFlags(m, d & 511);
     return uint8_t(d);
 }
 
-inline void AluAdd(TMachine& m, uint16_t op) {
+inline void AluAdd(TMachine& m, unsigned op) {
     m.Regs[RegA] = Add(m, m.Regs[RegA], op);
 }
-inline void AluSub(TMachine& m, uint16_t op) {
+inline void AluSub(TMachine& m, unsigned op) {
     m.Regs[RegA] = Subtract(m, m.Regs[RegA], op);
 }
 
@@ -115,10 +119,10 @@ inline void AluSub(TMachine& m, uint16_t op) {
 // condition byte is 0 or 1, but the flag table is indexed by the sum, so any
 // other value counts as 1 rather than reading past the table.
 inline void AluAdc(TMachine& m, uint8_t op) {
-    AluAdd(m, uint16_t(op + (m.Cond[CondC] != 0)));
+    AluAdd(m, op + unsigned(m.Cond[CondC] != 0));
 }
 inline void AluSbb(TMachine& m, uint8_t op) {
-    AluSub(m, uint16_t(op + (m.Cond[CondC] != 0)));
+    AluSub(m, op + unsigned(m.Cond[CondC] != 0));
 }
 
 // The logical operations clear C; AND sets AC, XOR and OR clear it.

@@ -14,8 +14,14 @@ TConsoleSink Sink = WriteToStandardOutput;
 
 } // namespace
 
-void SetConsoleSink(TConsoleSink sink) { Sink = sink ? sink : WriteToStandardOutput; }
+void SetConsoleSink(TConsoleSink sink) {
+    Sink = sink ? sink : WriteToStandardOutput;
+}
 
-TConsoleSink ConsoleSink() { return Sink; }
+TConsoleSink ConsoleSink() {
+    return Sink;
+}
 
-void WriteConsoleLine(std::string_view line) { Sink(line); }
+void WriteConsoleLine(std::string_view line) {
+    Sink(line);
+}

@@ -50,13 +50,17 @@ extern TMachine Machine;
 
 void ResetMachine(TMachine& m);
 
-constexpr uint16_t MakeWord(uint8_t high, uint8_t low) { return uint16_t(high * 256 + low); }
+constexpr uint16_t MakeWord(uint8_t high, uint8_t low) {
+    return uint16_t(high * 256 + low);
+}
 
 struct TWordBytes {
     uint8_t High;
     uint8_t Low;
 };
-constexpr TWordBytes SplitWord(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v & 0xFF)}; }
+constexpr TWordBytes SplitWord(uint16_t v) {
+    return {uint8_t(v >> 8), uint8_t(v & 0xFF)};
+}
 
 // Only addresses 0..1024 exist: reads above give 0 and writes there are dropped.
 inline uint8_t ReadMemory(const TMachine& m, uint16_t address) {
@@ -73,12 +77,18 @@ constexpr uint16_t NextAddress(uint16_t address) {
 }
 
 // Reads the byte at pc and advances pc. The executor passes a copy of PC that
-// lives in a register for the whole instruction and stores it back once.
-inline uint8_t FetchByteAt(const TMachine& m, uint16_t& pc) {
-    uint8_t b = ReadMemory(m, pc);
-    pc = NextAddress(pc);
-    return b;
+// lives in a register for a whole run and is stored back once: a full-width
+// one, always below 65536, so that it indexes memory without widening.
+template <class TAddress> inline uint8_t FetchByteAt(const TMachine& m, TAddress& pc) {
+    // Below the last byte, the common case, one test covers both rules.
+    if (pc < MemorySize - 1) [[likely]]
+        return m.Memory[pc++];
+    uint16_t address = uint16_t(pc);
+    pc = NextAddress(address);
+    return ReadMemory(m, address);
 }
 
 // Reads the byte at PC and advances PC.
-inline uint8_t FetchByte(TMachine& m) { return FetchByteAt(m, m.PC); }
+inline uint8_t FetchByte(TMachine& m) {
+    return FetchByteAt(m, m.PC);
+}

@@ -1,4 +1,4 @@
-// ExecuteInstruction for many steps from any state. Input: a header of
+// ExecuteInstruction for many steps from any state, and runs of them. Input: a header of
 // mode, PC, SP (both low byte first), the nine registers, eight condition
 // bytes, AC and the eight ports, then a memory image from address 0.
 #include "check.h"
@@ -64,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The executor has no business with the instruction texts either: they
     // lie right before Memory, so poisoning them catches a write below it.
+    // The same steps as runs of a length taken from the input, which must end
+    // in the same machine: a run keeps PC and its count to itself.
+    static TMachine batched;
+    batched = m;
+    int length = 1 + data[0] % 64 * 37;
+    for (int done = 0; done < Steps;)
+        done += RunUntilHalt(batched, std::min(length, Steps - done)).Executed;
+
     G.Arm();
     ZEB_FUZZ_POISON(m.Mnemonics, sizeof m.Mnemonics);
     for (int step = 0; step < Steps; ++step) {
@@ -75,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZEB_FUZZ_UNPOISON(m.Mnemonics, sizeof m.Mnemonics);
     G.Disarm();
     FUZZ_CHECK(m.AsmAddress == asmAddress);
+    FUZZ_CHECK(std::memcmp(&batched, &m, sizeof m) == 0);
     return 0;
 }

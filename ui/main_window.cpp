@@ -96,11 +96,8 @@ class TBatchUpdate {
     QListWidget* List;
 };
 
-// One instruction, out of line: the executor is inlined into every caller,
-// so only the run loops' inner loops carry their own copy.
-[[gnu::noinline]] bool ExecuteOnce() {
-    return ExecuteInstruction(Machine);
-}
+// The run loops execute this many instructions between two looks at the clock.
+constexpr int RunBatch = 4096;
 
 std::string Bytes(const QString& text) {
     return text.toLatin1().toStdString();
@@ -628,36 +625,17 @@ void TForm1::SetRunPicture(const char* bareName) {
 }
 
 void TForm1::NoteWrittenMemory() {
-    int count = 0;
-    switch (Machine.WriteKind) {
-    case 1:
-    case WriteOneByte: count = 1; break;
-    case 2:
-    case WriteTwoBytes: count = 2; break;
-    case 3: count = 3; break;
-    default: return;
-    }
-    for (int k = 0; k < count; ++k) {
-        unsigned a = Machine.WriteAddress + unsigned(k);
-        if (a >= unsigned(MemorySize)) break;
-        // The line shows the byte as it was right after this write.
-        RowBytes[a] = Machine.Memory[a];
-        if (!RowPending[a]) {
-            RowPending[a] = true;
-            PendingRows.push_back(uint16_t(a));
-        }
-    }
+    Written.Note(Machine);
 }
 
 void TForm1::FlushWrittenMemory() {
-    for (uint16_t a : PendingRows) {
-        RowPending[a] = false;
+    for (uint16_t a : Written.Addresses()) {
         if (a >= ListBox2->count()) continue;
         char line[16];
-        std::snprintf(line, sizeof line, "%04X:%02X", unsigned(a), unsigned(RowBytes[a]));
+        std::snprintf(line, sizeof line, "%04X:%02X", unsigned(a), unsigned(Written.Byte(a)));
         ListBox2->item(a)->setText(QString::fromLatin1(line));
     }
-    PendingRows.clear();
+    Written.Clear();
 }
 
 void TForm1::RefreshWrittenMemory() {
@@ -686,14 +664,13 @@ void TForm1::EndRunAfterFailure(const std::exception& e) {
 // memory writes noted, since whatever else their display work would show is
 // replaced by the last instruction's before anyone can look.
 // A possible last instruction of a slice: first keep what the displays show
-// before it. Out of line, so the slice's hot loop holds one copy of the
-// executor.
-[[gnu::noinline]] void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
+// before it.
+void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
     ListAddress = Machine.PC;
     end.Line = FormatListingLine();
     end.HaveBefore = panelShowsBefore;
     if (panelShowsBefore) end.Before = ReadRegisters();
-    end.Halted = ExecuteOnce();
+    end.Halted = ExecuteInstruction(Machine);
     NoteWrittenMemory();
 }
 
@@ -706,20 +683,16 @@ TForm1::TSliceEnd TForm1::RunSlice() {
     RunLastOfSlice(end, false);
     if (end.Halted) return end;
     for (;;) {
-        for (int k = 0; k < 256; ++k) {
-            uint16_t pc = Machine.PC;
-            bool halted = ExecuteInstruction(Machine);
-            if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
-            if (halted) {
-                // HLT changes nothing but PC, so the state before it is at hand.
-                end.Halted = true;
-                end.Before = ReadRegisters();
-                end.Before.V[1] = pc;
-                end.HaveBefore = true;
-                ListAddress = pc;
-                end.Line = FormatListingLine();
-                return end;
-            }
+        if (RunUntilHalt(Machine, RunBatch, Written).End == TRunEnd::Halt) {
+            // HLT changes nothing but PC, so the state before it is at hand.
+            uint16_t pc = HaltAddress(Machine.PC);
+            end.Halted = true;
+            end.Before = ReadRegisters();
+            end.Before.V[1] = pc;
+            end.HaveBefore = true;
+            ListAddress = pc;
+            end.Line = FormatListingLine();
+            return end;
         }
         if (clock.nsecsElapsed() >= SliceNanoseconds) {
             RunLastOfSlice(end, true);
@@ -752,7 +725,7 @@ void TForm1::RunAsm() {
 }
 
 void TForm1::TraceInto() {
-    ExecuteOnce();
+    ExecuteInstruction(Machine);
     RefreshRegisters();
     RefreshWrittenMemory();
     UpdateLedsIfShown();
@@ -765,7 +738,7 @@ void TForm1::StepOver() {
     uint16_t returnAddress = Machine.PC;
     for (int k = 0; k < 3; ++k)
         returnAddress = NextAddress(returnAddress);
-    ExecuteOnce();
+    ExecuteInstruction(Machine);
     if (Machine.WriteKind == WriteCall) {
         // The continuation also ends once the routine has returned (PC at the
         // return address with the stack as before the call) or at a HLT. It
@@ -774,14 +747,10 @@ void TForm1::StepOver() {
         while (!done && Machine.WriteKind != 6 && Running && !Closing) {
             QElapsedTimer clock;
             clock.start();
-            for (unsigned n = 1; Machine.WriteKind != 6; ++n) {
-                bool halted = ExecuteInstruction(Machine);
-                if (halted || (Machine.PC == returnAddress && Machine.SP == spBefore)) {
-                    done = true;
-                    break;
-                }
-                if ((n & 255) == 0 && clock.nsecsElapsed() >= SliceNanoseconds) break;
-            }
+            do
+                done = RunUntilReturn(Machine, RunBatch, returnAddress, spBefore).End !=
+                       TRunEnd::Count;
+            while (!done && clock.nsecsElapsed() < SliceNanoseconds);
             if (!done) QCoreApplication::processEvents();
         }
     }
@@ -807,36 +776,8 @@ void TForm1::RunToCursor() {
     StopRunToCursor = false;
     try {
         while (Machine.PC <= target && !StopRunToCursor && !Closing) {
-            // The loop may end after any instruction; when it ends before the
-            // slice does, the slice is replayed from a copy of the machine to
-            // learn what the panel showed before the last one.
             TSliceEnd end;
-            const TMachine start = Machine;
-            QElapsedTimer clock;
-            clock.start();
-            unsigned n = 0;
-            while (Machine.PC <= target) {
-                bool due = (n & 255) == 255 && clock.nsecsElapsed() >= SliceNanoseconds;
-                if (due) {
-                    end.Before = ReadRegisters();
-                    end.HaveBefore = true;
-                }
-                ExecuteInstruction(Machine);
-                if (Machine.WriteKind - 1u < 5u) NoteWrittenMemory();
-                ++n;
-                if (due) break;
-            }
-            if (!end.HaveBefore && n > 1) {
-                Machine = start;
-                TConsoleSink sink = ConsoleSink();
-                SetConsoleSink([](std::string_view) {}); // its lines are out already
-                for (unsigned k = 0; k + 1 < n; ++k)
-                    ExecuteOnce();
-                SetConsoleSink(sink);
-                end.Before = ReadRegisters();
-                end.HaveBefore = true;
-                ExecuteOnce();
-            }
+            RunToCursorSlice(target, end);
             ShowSlice(end);
             QCoreApplication::processEvents();
         }
@@ -845,6 +786,39 @@ void TForm1::RunToCursor() {
     }
     StopRunToCursor = false;
     --RunToCursorDepth;
+}
+
+// One slice of Run to Cursor. It may end after any instruction, the one that
+// takes PC past the target; then the batch is replayed from a copy of the
+// machine to learn what the panel showed before that instruction.
+void TForm1::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
+    QElapsedTimer clock;
+    clock.start();
+    for (bool first = true;; first = false) {
+        const TMachine start = Machine;
+        TRunResult run = RunThroughAddress(Machine, RunBatch, target, Written);
+        if (run.End == TRunEnd::Rule) {
+            // A slice of one instruction is compared with the panel's own texts.
+            if (first && run.Executed == 1) return;
+            Machine = start;
+            TConsoleSink sink = ConsoleSink();
+            SetConsoleSink([](std::string_view) {}); // its lines are out already
+            TWrittenBytes noted;                     // noted already
+            RunThroughAddress(Machine, run.Executed - 1, target, noted);
+            SetConsoleSink(sink);
+            end.Before = ReadRegisters();
+            end.HaveBefore = true;
+            ExecuteInstruction(Machine);
+            return;
+        }
+        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+            end.Before = ReadRegisters();
+            end.HaveBefore = true;
+            ExecuteInstruction(Machine);
+            NoteWrittenMemory();
+            return;
+        }
+    }
 }
 
 void TForm1::RunToCursorWithPicture() {

@@ -4,6 +4,8 @@
 
 #include "dialogs.h"
 
+#include "core/written_bytes.h"
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
@@ -142,6 +144,7 @@ class TForm1 : public QMainWindow {
     TSliceEnd RunSlice();
     void RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore);
     void ShowSlice(const TSliceEnd& end);
+    void RunToCursorSlice(uint16_t target, TSliceEnd& end);
     void SetRunPicture(const char* bareName);
     void PumpEvents();
     bool InOutVisible() const;
@@ -158,9 +161,7 @@ class TForm1 : public QMainWindow {
     std::vector<int> RowOfAddress;
     unsigned RowTableGeneration = ~0u;
     int RowTableCount = -1;
-    uint8_t RowBytes[1025] = {};
-    bool RowPending[1025] = {};
-    std::vector<uint16_t> PendingRows;
+    TWrittenBytes Written;
     QString LastDirectory;
     bool Closing = false;
     bool PictureFailureReported = false;
