@@ -216,27 +216,27 @@ namespace {
 // run has its own, so that each compiled loop tests only what it needs.
 struct TPlainRule {
     static constexpr bool StopsAtHalt = true;
-    bool StopsBefore(const TMachine&, uint16_t) const { return false; }
+    bool StopsBefore(const TMachine&, unsigned) const { return false; }
     void Note(const TMachine&) const {}
 };
 struct TNotingRule {
     static constexpr bool StopsAtHalt = true;
     TWrittenBytes& Written;
-    bool StopsBefore(const TMachine&, uint16_t) const { return false; }
+    bool StopsBefore(const TMachine&, unsigned) const { return false; }
     void Note(const TMachine& m) const { Written.Note(m); }
 };
 struct TThroughAddressRule {
     static constexpr bool StopsAtHalt = false;
-    uint16_t LastAddress;
+    unsigned LastAddress; // as wide as the run's PC, for a plain compare
     TWrittenBytes& Written;
-    bool StopsBefore(const TMachine&, uint16_t pc) const { return pc > LastAddress; }
+    bool StopsBefore(const TMachine&, unsigned pc) const { return pc > LastAddress; }
     void Note(const TMachine& m) const { Written.Note(m); }
 };
 struct TReturnRule {
     static constexpr bool StopsAtHalt = true;
-    uint16_t ReturnAddress;
+    unsigned ReturnAddress; // as wide as the run's PC, for a plain compare
     uint16_t StackPointer;
-    bool StopsBefore(const TMachine& m, uint16_t pc) const {
+    bool StopsBefore(const TMachine& m, unsigned pc) const {
         return pc == ReturnAddress && m.SP == StackPointer;
     }
     void Note(const TMachine&) const {}
@@ -248,10 +248,13 @@ enum : unsigned { CountEndStep = 256, RuleEndStep, StepCount };
 // Between two instructions: does what the run's rule asks and gives the next
 // step, the one of the opcode at PC or an end of the run.
 template <class TRule>
-[[gnu::always_inline]] inline unsigned Next(TMachine& m, unsigned& pc, int& left, const TRule& rule) {
+[[gnu::always_inline]] inline unsigned Next(TMachine& m, unsigned& pc, int& left,
+                                            const TRule& rule) {
     --left;
-    if (rule.StopsBefore(m, pc)) return RuleEndStep;
-    if (left == 0) return CountEndStep;
+    // One test for both ends: neither is likely.
+    bool stops = rule.StopsBefore(m, pc);
+    if ((left == 0) | stops) [[unlikely]]
+        return stops ? RuleEndStep : CountEndStep;
     m.WriteKind = WriteNone;
     return FetchByteAt(m, pc);
 }

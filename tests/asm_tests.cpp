@@ -736,7 +736,7 @@ TEST(Listing, InstructionTextGivesLengthAndWordOperand) {
 }
 
 std::string NopLine(int address) {
-    char s[16];
+    char s[24];
     std::snprintf(s, sizeof s, "%04d: NOP", address);
     return s;
 }
