@@ -145,15 +145,17 @@ inline void AluCmp(TMachine& m, uint8_t op) {
 }
 
 // INR and DCR: flags as ADD 1 / SUB 1 of the register's value, carry kept.
+// By the AC rule, adding 1 carries out of bit 3 when the low nibble is 15,
+// and subtracting 1 (adding 15 to the low nibble) unless it is 0.
 inline uint8_t Increment(TMachine& m, uint8_t r) {
     uint8_t v = uint8_t(r + 1);
-    SetAuxCarry(m, r, 1, TAuxKind::Add);
+    m.AC = (r & 15) == 15;
     SetSignZeroParity(m, v);
     return v;
 }
 inline uint8_t Decrement(TMachine& m, uint8_t r) {
     uint8_t v = uint8_t(r - 1);
-    SetAuxCarry(m, r, 1, TAuxKind::Subtract);
+    m.AC = (r & 15) != 0;
     SetSignZeroParity(m, v);
     return v;
 }

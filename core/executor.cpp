@@ -4,6 +4,9 @@
 #include "alu.h"
 #include "console.h"
 
+#include <bit>
+#include <cstring>
+
 // The steps of the instructions. They take PC as a reference to the
 // executor's local copy, so that operand fetches never go through memory.
 namespace Execute {
@@ -25,8 +28,17 @@ inline void SetPairValue(TMachine& m, int pair, uint16_t v) {
     m.Regs[2 * pair + 1] = w.Low;
 }
 
-// Operands follow the opcode, a word low byte first.
+// Operands follow the opcode, a word low byte first. When both bytes lie
+// below the last one, a little-endian host reads the word in one load.
 inline uint16_t FetchWord(const TMachine& m, unsigned& pc) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (pc < MemorySize - 2) [[likely]] {
+            uint16_t word;
+            std::memcpy(&word, &m.Memory[pc], sizeof word);
+            pc += 2;
+            return word;
+        }
+    }
     uint8_t low = FetchByteAt(m, pc);
     uint8_t high = FetchByteAt(m, pc);
     return MakeWord(high, low);
