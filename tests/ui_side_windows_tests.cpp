@@ -4,10 +4,12 @@
 #include "core/files.h"
 #include "core/machine.h"
 #include "ui/about_box.h"
+#include "ui/frame_pacer.h"
 #include "ui/io_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -537,6 +539,45 @@ TEST_F(AboutBox, RightButtonIsNoClick) {
     StepTo(box, 60, -4);
     QTest::mouseClick(box.Image1, Qt::RightButton);
     EXPECT_EQ(box.AboutStep, -4);
+}
+
+// Repaints held to one a frame: a burst of updates paints about once a
+// frame, and the update held last still reaches the screen.
+TEST(FramePacer, HoldsRepaintsToAFrameAndLosesNone) {
+    struct TPaintCount : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    };
+    QWidget window;
+    window.resize(100, 100);
+    new TFramePacer(&window);
+    TPaintCount count;
+    window.installEventFilter(&count);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(count.Paints > 0);
+
+    QTest::qWait(50);
+    int before = count.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < 50; ++k) {
+        window.update();
+        QCoreApplication::processEvents();
+    }
+    qint64 frames = clock.elapsed() / 16;
+    EXPECT_LE(count.Paints - before, frames + 2);
+
+    QTest::qWait(50);
+    int settled = count.Paints;
+    window.update();
+    QCoreApplication::processEvents(); // a frame is over: painted now
+    window.update();
+    QCoreApplication::processEvents(); // held
+    QTRY_COMPARE_WITH_TIMEOUT(count.Paints, settled + 2, 1000);
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "io_window.h"
 
+#include "frame_pacer.h"
+
 #include "asm/numbers.h"
 #include "core/files.h"
 
@@ -36,6 +38,7 @@ void TIOForm::LoadLed(QLabel* led, TBitmap& bitmap) {
 
 TIOForm::TIOForm(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Dialogs(dialogs) {
+    new TFramePacer(this);
     setWindowTitle(QStringLiteral("I/O"));
     setFixedSize(189, 273);
     QPalette silver = palette();

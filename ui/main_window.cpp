@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "frame_pacer.h"
+
 #include "about_box.h"
 #include "io_window.h"
 #include "pictures.h"
@@ -152,6 +154,7 @@ QFrame* Panel(QWidget* parent, int x, int y, int w, int h) {
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
     InitResources();
+    new TFramePacer(this);
     setWindowTitle(QStringLiteral("Zeb - "));
     QFont f = font();
     f.setPixelSize(12);
