@@ -65,29 +65,57 @@ struct TBench {
     }
 };
 
+// The core's rate on the same program right now: this machine's speed
+// drifts, so each run command's figure is also given as a share of it, the
+// core measured just before and just after.
+double CoreRate() {
+    TMachine m = Machine;
+    m.PC = BenchProgramAddress;
+    QElapsedTimer clock;
+    clock.start();
+    int64_t executed = 0;
+    while (clock.nsecsElapsed() < 50'000'000) {
+        m.Memory[BenchCounterAddress + 1] = 1; // never reaches its HLT
+        executed += RunUntilHalt(m, 4096).Executed;
+    }
+    return double(executed) * 1e9 / double(clock.nsecsElapsed());
+}
+
+// Times the loop of a run benchmark and reports it as a share of the core.
+template <class TBody>
+void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TBody body) {
+    double before = CoreRate();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        body();
+    double rate = double(state.iterations() * instructions) * 1e9 / double(clock.nsecsElapsed());
+    double core = (before + CoreRate()) / 2;
+    state.counters["of_core"] = rate / core;
+    state.SetItemsProcessed(state.iterations() * instructions);
+}
+
 void BM_Run(benchmark::State& state) {
     TBench b(state);
-    for (auto _ : state) {
+    MeasureAgainstCore(state, b.Instructions, [&] {
         TBench::Restart();
         b.Form->RunAsm();
-    }
+    });
     if (b.Form->Running || Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the run did not end at the program's HLT");
-    state.SetItemsProcessed(state.iterations() * b.Instructions);
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunToCursor(benchmark::State& state) {
     TBench b(state);
     int row = b.Row(BenchHaltAddress);
-    for (auto _ : state) {
+    MeasureAgainstCore(state, b.Instructions, [&] {
         TBench::Restart();
         b.Form->ListBox1->setCurrentRow(row);
         b.Form->RunToCursor();
-    }
+    });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("Run to Cursor did not end past the program's HLT");
-    state.SetItemsProcessed(state.iterations() * b.Instructions);
 }
 BENCHMARK(BM_RunToCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -97,14 +125,13 @@ void BM_StepOver(benchmark::State& state) {
     constexpr uint16_t callAddress = 160;
     Machine.AsmAddress = callAddress;
     AssembleLine(Machine, "CALL 100");
-    for (auto _ : state) {
+    MeasureAgainstCore(state, b.Instructions + 1, [&] {
         TBench::SetCounter();
         Machine.PC = callAddress;
         b.Form->StepOver();
-    }
+    });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the continuation did not end at the program's HLT");
-    state.SetItemsProcessed(state.iterations() * (b.Instructions + 1));
 }
 BENCHMARK(BM_StepOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
