@@ -257,8 +257,8 @@ struct TReturnRule {
 // The steps of a run: one per opcode, then its two ends.
 enum : unsigned { CountEndStep = 256, RuleEndStep, StepCount };
 
-// Between two instructions: does what the run's rule asks and gives the next
-// step, the one of the opcode at PC or an end of the run.
+// Between two instructions: the step of the opcode at PC, or an end of the
+// run when its count is used up or its rule stops it.
 template <class TRule>
 [[gnu::always_inline]] inline unsigned Next(TMachine& m, unsigned& pc, int& left,
                                             const TRule& rule) {
