@@ -2,6 +2,7 @@
 // clicks, the menu shortcuts and the tool buttons, with scripted dialogs.
 #include "scripted_dialogs.h"
 #include "small_file_system.h"
+#include "widget_input.h"
 
 #include "asm/listing.h"
 #include "core/files.h"
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -176,22 +176,6 @@ class MainWindow : public testing::Test {
         ClickRow(Form->ListBox2, address);
         Dialogs.Inputs.push_back(QString::fromLatin1(value));
         QTest::keyClick(Form->ListBox2, Qt::Key_Return);
-    }
-
-    void TypeInto(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-    void ClickBox(QCheckBox* box) {
-        QStyleOptionButton option;
-        option.initFrom(box);
-        QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
 
     QString SelectedText(const QListWidget* list) const {

@@ -12,6 +12,7 @@
 // ZEB_SOAK_SEED and ZEB_SOAK_ACTIONS replace the fixed seeds and the number
 // of actions, for longer sessions by hand.
 #include "scripted_dialogs.h"
+#include "widget_input.h"
 
 #include "asm/listing.h"
 #include "asm/numbers.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -342,22 +342,6 @@ class Soak : public testing::TestWithParam<unsigned> {
     static int SelectedRow(const QListWidget* list) {
         QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? -1 : list->row(selected.first());
-    }
-
-    void TypeInto(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-    void ClickBox(QCheckBox* box) {
-        QStyleOptionButton option;
-        option.initFrom(box);
-        QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
 
     QList<QLineEdit*> Edits() const {
