@@ -1,51 +1,8 @@
-#include "settings/configure_dialog.h"
-#include "ui/about_box.h"
+#include "zeb_main.h"
+
 #include "ui/application.h"
-#include "ui/console_window.h"
-#include "ui/dialogs.h"
-#include "ui/io_window.h"
-#include "ui/main_window.h"
-#include "ui/windows.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    // The process ends when the main window closes, or after it when the
-    // text console that outlives it is closed.
-    app.setQuitOnLastWindowClosed(false);
-
-    TConsoleWindow console(QCoreApplication::applicationFilePath());
-    InstallConsoleWindow(&console);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
-
-    TQtDialogs dialogs;
-    Form1 = new TForm1(dialogs);
-    dialogs.SetParent(Form1);
-    AboutBox = new TAboutBox(Form1);
-    Configure = new TConfigure(dialogs, Form1);
-    IOForm = new TIOForm(dialogs);
-    QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit);
-    Form1->show();
-    // A program file named on the command line (a file manager's "open
-    // with") is opened as the Open command does.
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) Form1->OpenProgramFile(args.at(1));
-    app.exec();
-
-    delete IOForm;
-    IOForm = nullptr;
-    // The settings dialog writes the settings file as it goes, while the
-    // main window it reports to still stands.
-    delete Configure;
-    delete AboutBox;
-    delete Form1;
-    Form1 = nullptr;
-    AboutBox = nullptr;
-    Configure = nullptr;
-
-    if (console.WasOpened() && console.isVisible()) {
-        console.MarkInactive();
-        QObject::connect(&console, &TConsoleWindow::Closed, &app, &QCoreApplication::quit);
-        app.exec();
-    }
-    return 0;
+    return RunZeb(app);
 }

@@ -1,0 +1,103 @@
+// The zeb program's whole life, start-up to exit, driven from inside its own
+// event loops.
+#include "app/zeb_main.h"
+
+#include "core/machine.h"
+#include "ui/application.h"
+#include "ui/console_window.h"
+#include "ui/io_window.h"
+#include "ui/main_window.h"
+#include "ui/windows.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ZebProcess : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+    }
+
+    static TConsoleWindow* Console() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* console = qobject_cast<TConsoleWindow*>(w)) return console;
+        return nullptr;
+    }
+
+    // Runs action once start-up is over: events are handled while the
+    // windows are still being created.
+    static void WhenStarted(TApplication& app, std::function<void()> action) {
+        QTimer::singleShot(10, &app, [&app, action] {
+            if (IOForm && Form1 && Form1->isVisible())
+                action();
+            else
+                WhenStarted(app, action);
+        });
+    }
+
+    // Ends a loop that should have ended by itself, so the test fails
+    // instead of hanging.
+    void ArmSafety(TApplication& app) {
+        QTimer::singleShot(10000, &app, [this] {
+            SafetyFired = true;
+            QCoreApplication::exit(0);
+        });
+    }
+
+    QTemporaryDir Config;
+    int Argc = 1;
+    char Name[8] = "zeb";
+    char* Argv[2] = {Name, nullptr};
+    bool SafetyFired = false;
+};
+
+TEST_F(ZebProcess, AnOpenedConsoleStaysInactiveAfterTheMainWindowUntilItIsClosed) {
+    TApplication app(Argc, Argv);
+    const QString path = QCoreApplication::applicationFilePath();
+    QString activeTitle, inactiveTitle;
+    bool visibleAfterMainWindow = false;
+    WhenStarted(app, [&] {
+        Machine.Memory[Machine.PC] = 0xDD; // not executed: one console line
+        Form1->TraceInto1->trigger();
+        if (TConsoleWindow* c = Console()) activeTitle = c->windowTitle();
+        Form1->close();
+        // Runs once the main window's loop is over, in the console's own.
+        QTimer::singleShot(50, &app, [&] {
+            TConsoleWindow* c = Console();
+            ASSERT_NE(c, nullptr);
+            visibleAfterMainWindow = c->isVisible();
+            inactiveTitle = c->windowTitle();
+            c->close();
+        });
+    });
+    ArmSafety(app);
+    EXPECT_EQ(RunZeb(app), 0);
+    EXPECT_FALSE(SafetyFired) << "closing the console did not end the process";
+    EXPECT_EQ(activeTitle.toStdString(), path.toStdString());
+    EXPECT_TRUE(visibleAfterMainWindow);
+    EXPECT_EQ(inactiveTitle.toStdString(), ("(Inactive " + path + ")").toStdString());
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(ZebProcess, WithoutConsoleTheProcessEndsWithTheMainWindow) {
+    TApplication app(Argc, Argv);
+    bool laterLoopRan = false;
+    WhenStarted(app, [&] {
+        Form1->close();
+        QTimer::singleShot(50, &app, [&] { laterLoopRan = true; });
+    });
+    ArmSafety(app);
+    EXPECT_EQ(RunZeb(app), 0);
+    EXPECT_FALSE(laterLoopRan);
+    EXPECT_FALSE(SafetyFired);
+    EXPECT_EQ(Console(), nullptr);
+}
+
+} // namespace
