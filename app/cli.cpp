@@ -23,6 +23,8 @@ const char* const Usage = R"(usage:
   zeb-cli asm [--at N] [--image IN] --out OUT [--table PATH]
       Assembles the lines on standard input one after another from address
       N (default 100) into a new memory (or IN), and saves 1024 bytes to OUT.
+      Each failing line is reported as "line K: Error E"; then nothing is
+      written and OUT stays as it was.
   zeb-cli list IMAGE [--table PATH]
       Prints the program listing of IMAGE.
   --table PATH replaces the instruction table file 8085.tbl.
@@ -183,11 +185,14 @@ int Assemble(TMachine& m, const TOptions& o, std::istream& in, std::ostream& err
             allOk = false;
         }
     }
+    // Like a compiler: a program with any failing line is not written, so
+    // the file named by --out stays as it was.
+    if (!allOk) return 1;
     if (int code = SaveProgramImage(m, *o.Out, 1024); code != 0) {
         err << "Erro " << code << '\n';
         return 1;
     }
-    return allOk ? 0 : 1;
+    return 0;
 }
 
 int List(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {

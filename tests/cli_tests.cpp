@@ -319,16 +319,24 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliTooLong,
                                                        "<dir>/out.zeb"}}),
                          CaseName);
 
-// Every rejected line is reported with its input line number; the good lines
-// still go in, each at the address after the last good one.
-TEST_F(CliTest, AsmReportsBadLinesAndStillWritesOut) {
-    const std::string file = Dir / "out.zeb";
-    TResult r = Cli({"asm", "--out", file},
-                    "MVI A,5\nXYZ\n\n   \nMVI A,256\nJMP 65536\nmov a, b\nMVI A,\n");
+// Every rejected line is reported with its input line number, as a compiler
+// reports all its errors; OUT is written only when every line assembled, so a
+// failed run never replaces a program (not even the --image it started from).
+TEST_F(CliTest, AsmReportsEveryBadLineAndLeavesOutUntouched) {
+    const std::string input = "MVI A,5\nXYZ\n\n   \nMVI A,256\nJMP 65536\nmov a, b\nMVI A,\n";
+    const std::string fresh = Dir / "out.zeb";
+    TResult r = Cli({"asm", "--out", fresh}, input);
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "line 2: Error 1\nline 5: Error 2\nline 6: Error 3\nline 8: Error 2\n");
-    EXPECT_EQ(ReadBytes(file), Image(100, {0x3E, 5, 0x78}));
+    EXPECT_FALSE(fs::exists(fresh));
+
+    const std::string program = Dir / "p.zeb";
+    const TBytes kept = Image(100, {0x3E, 9, 0x76}, 300);
+    WriteBytes(program, kept);
+    r = Cli({"asm", "--image", program, "--out", program}, input);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(ReadBytes(program), kept);
 }
 
 struct TEndCase {
@@ -337,7 +345,7 @@ struct TEndCase {
     std::string Input;
     int Code;
     std::string Err;
-    TBytes Tail; // bytes 1020..1023 of the file
+    TBytes Tail; // bytes 1020..1023 of the file; none when it must not be written
 };
 
 void PrintTo(const TEndCase& c, std::ostream* os) {
@@ -347,13 +355,18 @@ void PrintTo(const TEndCase& c, std::ostream* os) {
 class CliAsmEnd : public CliTest, public testing::WithParamInterface<TEndCase> {};
 
 // Code 4 (a byte written at 1023, the end of memory) is an error line like
-// any other; the address stays, so a following line lands on the same place.
+// any other; the address stays, so a following line lands on the same place
+// and fails too. Only a program that fits is written.
 TEST_P(CliAsmEnd, StopsAtLastAddress) {
     const TEndCase& c = GetParam();
     const std::string file = Dir / "out.zeb";
     TResult r = Cli({"asm", "--at", c.At, "--out", file}, c.Input);
     EXPECT_EQ(r.Code, c.Code);
     EXPECT_EQ(r.Err, c.Err);
+    if (c.Tail.empty()) {
+        EXPECT_FALSE(fs::exists(file));
+        return;
+    }
     TBytes bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), 1024u);
     EXPECT_EQ(TBytes(bytes.begin() + 1020, bytes.end()), c.Tail);
@@ -362,11 +375,10 @@ TEST_P(CliAsmEnd, StopsAtLastAddress) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliAsmEnd,
     testing::Values(
-        TEndCase{"LastByte", "1023", "MOV A,B\nMOV A,C\n", 1, "line 1: Error 4\nline 2: Error 4\n",
-                 TBytes{0, 0, 0, 0x79}},
-        TEndCase{"WordCutShort", "1022", "JMP 5\n", 1, "line 1: Error 4\n", TBytes{0, 0, 0xC3, 5}},
-        TEndCase{"WordEndsAtLastAddress", "1021", "JMP 5\n", 1, "line 1: Error 4\n",
-                 TBytes{0, 0xC3, 5, 0}},
+        TEndCase{
+            "LastByte", "1023", "MOV A,B\nMOV A,C\n", 1, "line 1: Error 4\nline 2: Error 4\n", {}},
+        TEndCase{"WordCutShort", "1022", "JMP 5\n", 1, "line 1: Error 4\n", {}},
+        TEndCase{"WordEndsAtLastAddress", "1021", "JMP 5\n", 1, "line 1: Error 4\n", {}},
         TEndCase{"WordBeforeLastAddress", "1020", "JMP 5\n", 0, "", TBytes{0xC3, 5, 0, 0}}),
     [](const testing::TestParamInfo<TEndCase>& info) { return std::string(info.param.Name); });
 
@@ -389,9 +401,11 @@ TEST_F(CliTest, TableOption) {
     WriteText(table, "NOP       00\nLDI A,*   3E\nSTOP      76\n");
     const std::string file = Dir / "prog.zeb";
 
-    TResult assembled = Cli({"asm", "--table", table, "--out", file}, "LDI A,7\nSTOP\nHLT\n");
-    EXPECT_EQ(assembled.Code, 1);
-    EXPECT_EQ(assembled.Err, "line 3: Error 1\n");
+    TResult rejected = Cli({"asm", "--table", table, "--out", file}, "LDI A,7\nSTOP\nHLT\n");
+    EXPECT_EQ(rejected.Code, 1);
+    EXPECT_EQ(rejected.Err, "line 3: Error 1\n");
+    TResult assembled = Cli({"asm", "--table", table, "--out", file}, "LDI A,7\nSTOP\n");
+    EXPECT_EQ(assembled.Code, 0);
     EXPECT_EQ(ReadBytes(file), Image(100, {0x3E, 7, 0x76}));
 
     TResult listed = Cli({"list", file, "--table", table});
