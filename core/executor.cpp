@@ -229,20 +229,11 @@ namespace {
 struct TPlainRule {
     static constexpr bool StopsAtHalt = true;
     bool StopsBefore(const TMachine&, unsigned) const { return false; }
-    void Note(const TMachine&) const {}
-};
-struct TNotingRule {
-    static constexpr bool StopsAtHalt = true;
-    TWrittenBytes& Written;
-    bool StopsBefore(const TMachine&, unsigned) const { return false; }
-    void Note(const TMachine& m) const { Written.Note(m); }
 };
 struct TThroughAddressRule {
     static constexpr bool StopsAtHalt = false;
     unsigned LastAddress; // as wide as the run's PC, for a plain compare
-    TWrittenBytes& Written;
     bool StopsBefore(const TMachine&, unsigned pc) const { return pc > LastAddress; }
-    void Note(const TMachine& m) const { Written.Note(m); }
 };
 struct TReturnRule {
     static constexpr bool StopsAtHalt = true;
@@ -251,7 +242,6 @@ struct TReturnRule {
     bool StopsBefore(const TMachine& m, unsigned pc) const {
         return pc == ReturnAddress && m.SP == StackPointer;
     }
-    void Note(const TMachine&) const {}
 };
 
 // The steps of a run: one per opcode, then its two ends.
@@ -270,15 +260,6 @@ template <class TRule>
     m.WriteKind = WriteNone;
     return FetchByteAt(m, pc);
 }
-// After a step that records its write: only these have anything to note, and
-// here the kind they recorded is known without reading it back.
-template <class TRule>
-[[gnu::always_inline]] inline unsigned NextAfterWrite(TMachine& m, unsigned& pc, int& left,
-                                                      const TRule& rule) {
-    rule.Note(m);
-    return Next(m, pc, left, rule);
-}
-
 // Each step jumps straight to the next instruction's step: with one indirect
 // jump per step rather than one shared by all, the processor predicts the
 // next opcode from the one before, as it would a program's own branches.
@@ -336,7 +317,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     // One line a step, in opcode order.
     Op00: goto *Steps[Next(m, pc, left, rule)];                                             // NOP
     Op01: LoadPairImmediate(m, pc, PairBC); goto *Steps[Next(m, pc, left, rule)];           // LXI B
-    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *Steps[NextAfterWrite(m, pc, left, rule)]; // STAX B
+    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *Steps[Next(m, pc, left, rule)];  // STAX B
     Op03: IncrementPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                   // INX B
     Op04: IncrementRegister(m, RegB); goto *Steps[Next(m, pc, left, rule)];                 // INR B
     Op05: DecrementRegister(m, RegB); goto *Steps[Next(m, pc, left, rule)];                 // DCR B
@@ -352,7 +333,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     Op0F: RotateRight(m); goto *Steps[Next(m, pc, left, rule)];                             // RRC
     Op10: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
     Op11: LoadPairImmediate(m, pc, PairDE); goto *Steps[Next(m, pc, left, rule)];           // LXI D
-    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *Steps[NextAfterWrite(m, pc, left, rule)]; // STAX D
+    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *Steps[Next(m, pc, left, rule)];  // STAX D
     Op13: IncrementPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                   // INX D
     Op14: IncrementRegister(m, RegD); goto *Steps[Next(m, pc, left, rule)];                 // INR D
     Op15: DecrementRegister(m, RegD); goto *Steps[Next(m, pc, left, rule)];                 // DCR D
@@ -368,7 +349,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     Op1F: RotateRightThroughCarry(m); goto *Steps[Next(m, pc, left, rule)];                 // RAR
     Op20: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // RIM
     Op21: LoadPairImmediate(m, pc, PairHL); goto *Steps[Next(m, pc, left, rule)];           // LXI H
-    Op22: StoreHLDirect(m, pc); goto *Steps[NextAfterWrite(m, pc, left, rule)];             // SHLD
+    Op22: StoreHLDirect(m, pc); goto *Steps[Next(m, pc, left, rule)];                       // SHLD
     Op23: IncrementPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                   // INX H
     Op24: IncrementRegister(m, RegH); goto *Steps[Next(m, pc, left, rule)];                 // INR H
     Op25: DecrementRegister(m, RegH); goto *Steps[Next(m, pc, left, rule)];                 // DCR H
@@ -384,11 +365,11 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     Op2F: ComplementAccumulator(m); goto *Steps[Next(m, pc, left, rule)];                   // CMA
     Op30: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // SIM
     Op31: LoadPairImmediate(m, pc, PairSP); goto *Steps[Next(m, pc, left, rule)];           // LXI SP
-    Op32: StoreAccumulatorAt(m, FetchWord(m, pc)); goto *Steps[NextAfterWrite(m, pc, left, rule)]; // STA
+    Op32: StoreAccumulatorAt(m, FetchWord(m, pc)); goto *Steps[Next(m, pc, left, rule)];    // STA
     Op33: IncrementPair(m, PairSP); goto *Steps[Next(m, pc, left, rule)];                   // INX SP
-    Op34: IncrementM(m); goto *Steps[NextAfterWrite(m, pc, left, rule)];                    // INR M
-    Op35: DecrementM(m); goto *Steps[NextAfterWrite(m, pc, left, rule)];                    // DCR M
-    Op36: MoveImmediateToM(m, pc); goto *Steps[NextAfterWrite(m, pc, left, rule)];          // MVI M
+    Op34: IncrementM(m); goto *Steps[Next(m, pc, left, rule)];                              // INR M
+    Op35: DecrementM(m); goto *Steps[Next(m, pc, left, rule)];                              // DCR M
+    Op36: MoveImmediateToM(m, pc); goto *Steps[Next(m, pc, left, rule)];                    // MVI M
     Op37: SetPair(m, CondC, true); goto *Steps[Next(m, pc, left, rule)];                    // STC
     Op38: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
     Op39: AddToHL(m, GetPair(m, PairSP)); goto *Steps[Next(m, pc, left, rule)];             // DAD SP
@@ -446,14 +427,14 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     Op6D: Move(m, RegL, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,L
     Op6E: MoveFromM(m, RegL); goto *Steps[Next(m, pc, left, rule)];                         // MOV L,M
     Op6F: Move(m, RegL, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,A
-    Op70: MoveToM(m, RegB); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,B
-    Op71: MoveToM(m, RegC); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,C
-    Op72: MoveToM(m, RegD); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,D
-    Op73: MoveToM(m, RegE); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,E
-    Op74: MoveToM(m, RegH); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,H
-    Op75: MoveToM(m, RegL); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,L
+    Op70: MoveToM(m, RegB); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,B
+    Op71: MoveToM(m, RegC); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,C
+    Op72: MoveToM(m, RegD); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,D
+    Op73: MoveToM(m, RegE); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,E
+    Op74: MoveToM(m, RegH); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,H
+    Op75: MoveToM(m, RegL); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,L
     Op76: goto *(TRule::StopsAtHalt ? haltEnd : Steps[Next(m, pc, left, rule)]);            // HLT
-    Op77: MoveToM(m, RegA); goto *Steps[NextAfterWrite(m, pc, left, rule)];                 // MOV M,A
+    Op77: MoveToM(m, RegA); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,A
     Op78: Move(m, RegA, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,B
     Op79: Move(m, RegA, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,C
     Op7A: Move(m, RegA, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,D
@@ -531,7 +512,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     OpC2: JumpIf(m, pc, CondNZ); goto *Steps[Next(m, pc, left, rule)];                      // JNZ
     OpC3: pc = FetchWord(m, pc); goto *Steps[Next(m, pc, left, rule)];                      // JMP
     OpC4: CallIf(m, pc, CondNZ); goto *Steps[Next(m, pc, left, rule)];                      // CNZ
-    OpC5: PushPair(m, PairBC); goto *Steps[NextAfterWrite(m, pc, left, rule)];              // PUSH B
+    OpC5: PushPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                        // PUSH B
     OpC6: AluAdd(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // ADI
     OpC7: Restart(m, pc, 0); goto *Steps[Next(m, pc, left, rule)];                          // RST 0
     OpC8: ReturnIf(m, pc, CondZ); goto *Steps[Next(m, pc, left, rule)];                     // RZ
@@ -547,7 +528,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     OpD2: JumpIf(m, pc, CondNC); goto *Steps[Next(m, pc, left, rule)];                      // JNC
     OpD3: Output(m, pc); goto *Steps[Next(m, pc, left, rule)];                              // OUT
     OpD4: CallIf(m, pc, CondNC); goto *Steps[Next(m, pc, left, rule)];                      // CNC
-    OpD5: PushPair(m, PairDE); goto *Steps[NextAfterWrite(m, pc, left, rule)];              // PUSH D
+    OpD5: PushPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                        // PUSH D
     OpD6: AluSub(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // SUI
     OpD7: Restart(m, pc, 2); goto *Steps[Next(m, pc, left, rule)];                          // RST 2
     OpD8: ReturnIf(m, pc, CondC); goto *Steps[Next(m, pc, left, rule)];                     // RC
@@ -563,7 +544,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     OpE2: JumpIf(m, pc, CondPO); goto *Steps[Next(m, pc, left, rule)];                      // JPO
     OpE3: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // XTHL
     OpE4: CallIf(m, pc, CondPO); goto *Steps[Next(m, pc, left, rule)];                      // CPO
-    OpE5: PushPair(m, PairHL); goto *Steps[NextAfterWrite(m, pc, left, rule)];              // PUSH H
+    OpE5: PushPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                        // PUSH H
     OpE6: AluAnd(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // ANI
     OpE7: Restart(m, pc, 4); goto *Steps[Next(m, pc, left, rule)];                          // RST 4
     OpE8: ReturnIf(m, pc, CondPE); goto *Steps[Next(m, pc, left, rule)];                    // RPE
@@ -579,7 +560,7 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
     OpF2: JumpIf(m, pc, CondP); goto *Steps[Next(m, pc, left, rule)];                       // JP
     OpF3: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // DI
     OpF4: CallIf(m, pc, CondP); goto *Steps[Next(m, pc, left, rule)];                       // CP
-    OpF5: PushPsw(m); goto *Steps[NextAfterWrite(m, pc, left, rule)];                       // PUSH PSW
+    OpF5: PushPsw(m); goto *Steps[Next(m, pc, left, rule)];                                 // PUSH PSW
     OpF6: AluOr(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];               // ORI
     OpF7: Restart(m, pc, 6); goto *Steps[Next(m, pc, left, rule)];                          // RST 6
     OpF8: ReturnIf(m, pc, CondM); goto *Steps[Next(m, pc, left, rule)];                     // RM
@@ -613,12 +594,8 @@ TRunResult RunUntilHalt(TMachine& m, int count) {
     return Run(m, count, TPlainRule{});
 }
 
-TRunResult RunUntilHalt(TMachine& m, int count, TWrittenBytes& written) {
-    return Run(m, count, TNotingRule{written});
-}
-
-TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress, TWrittenBytes& written) {
-    return Run(m, count, TThroughAddressRule{lastAddress, written});
+TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress) {
+    return Run(m, count, TThroughAddressRule{lastAddress});
 }
 
 TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer) {

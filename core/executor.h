@@ -2,7 +2,6 @@
 #pragma once
 
 #include "machine.h"
-#include "written_bytes.h"
 
 // Executes the instruction at PC; true only when it was HLT. HLT leaves no
 // halted state behind: the next call executes the byte after it.
@@ -20,10 +19,8 @@ struct TRunResult {
 
 // Ends after a HLT.
 TRunResult RunUntilHalt(TMachine& m, int count);
-// Likewise, noting each instruction's recorded writes in `written`.
-TRunResult RunUntilHalt(TMachine& m, int count, TWrittenBytes& written);
-// Runs while PC is at most lastAddress, through HLTs, noting writes.
-TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress, TWrittenBytes& written);
+// Runs while PC is at most lastAddress, through HLTs.
+TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress);
 // Ends after a HLT, or before an instruction at returnAddress when SP is
 // stackPointer: where a called routine has returned to.
 TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer);

@@ -67,40 +67,25 @@ bool Same(const TMachine& a, const TMachine& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-struct TSingleRun {
-    TRunResult Result;
-    TWrittenBytes Written;
-};
-
 // What a run does, taken one ExecuteInstruction at a time: `stopsBefore`
 // is the rule before each instruction, `stopsAtHalt` whether HLT ends it.
 template <class TStopsBefore>
-TSingleRun OneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore stopsBefore) {
-    TSingleRun run;
-    while (run.Result.Executed < count) {
+TRunResult OneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore stopsBefore) {
+    TRunResult run;
+    while (run.Executed < count) {
         if (stopsBefore(m)) {
-            run.Result.End = TRunEnd::Rule;
+            run.End = TRunEnd::Rule;
             return run;
         }
         bool halted = ExecuteInstruction(m);
-        run.Written.Note(m);
-        ++run.Result.Executed;
+        ++run.Executed;
         if (halted && stopsAtHalt) {
-            run.Result.End = TRunEnd::Halt;
+            run.End = TRunEnd::Halt;
             return run;
         }
     }
-    if (stopsBefore(m)) run.Result.End = TRunEnd::Rule;
+    if (stopsBefore(m)) run.End = TRunEnd::Rule;
     return run;
-}
-
-void ExpectSameWrites(const TWrittenBytes& a, const TWrittenBytes& b) {
-    ASSERT_EQ(a.Addresses().size(), b.Addresses().size());
-    for (size_t i = 0; i < a.Addresses().size(); ++i) {
-        uint16_t address = a.Addresses()[i];
-        ASSERT_EQ(address, b.Addresses()[i]);
-        EXPECT_EQ(a.Byte(address), b.Byte(address)) << "at " << address;
-    }
 }
 
 class RunMatchesSingleSteps : public testing::TestWithParam<int> {
@@ -114,55 +99,42 @@ class RunMatchesSingleSteps : public testing::TestWithParam<int> {
     // Both ways from the same random machine, with the console lines each
     // wrote; the run's side must match in the machine, result and lines.
     template <class TRun, class TStopsBefore>
-    void Compare(TRun run, bool notesWrites, bool stopsAtHalt, TStopsBefore stopsBefore) {
+    void Compare(TRun run, bool stopsAtHalt, TStopsBefore stopsBefore) {
         for (unsigned seed = 0; seed < 60; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             TMachine single = RandomMachine(seed);
             TMachine batched = single;
             Lines().clear();
-            TSingleRun expected = OneAtATime(single, GetParam(), stopsAtHalt, stopsBefore);
+            TRunResult expected = OneAtATime(single, GetParam(), stopsAtHalt, stopsBefore);
             std::vector<std::string> expectedLines = Lines();
             Lines().clear();
-            TWrittenBytes written;
-            TRunResult result = run(batched, written);
-            EXPECT_EQ(result.Executed, expected.Result.Executed);
-            EXPECT_EQ(result.End, expected.Result.End);
+            TRunResult result = run(batched);
+            EXPECT_EQ(result.Executed, expected.Executed);
+            EXPECT_EQ(result.End, expected.End);
             EXPECT_TRUE(Same(batched, single));
             EXPECT_EQ(Lines(), expectedLines);
-            if (notesWrites)
-                ExpectSameWrites(written, expected.Written);
-            else
-                EXPECT_TRUE(written.Addresses().empty());
         }
     }
 };
 
 TEST_P(RunMatchesSingleSteps, UntilHalt) {
-    Compare([&](TMachine& m, TWrittenBytes&) { return RunUntilHalt(m, GetParam()); }, false, true,
+    Compare([&](TMachine& m) { return RunUntilHalt(m, GetParam()); }, true,
             [](const TMachine&) { return false; });
-}
-
-TEST_P(RunMatchesSingleSteps, UntilHaltNotingWrites) {
-    Compare([&](TMachine& m, TWrittenBytes& w) { return RunUntilHalt(m, GetParam(), w); }, true,
-            true, [](const TMachine&) { return false; });
 }
 
 TEST_P(RunMatchesSingleSteps, ThroughAddress) {
     // A high last address, so that runs go on long enough to meet HLTs.
     constexpr uint16_t last = 900;
-    Compare(
-        [&](TMachine& m, TWrittenBytes& w) { return RunThroughAddress(m, GetParam(), last, w); },
-        true, false, [](const TMachine& m) { return m.PC > last; });
+    Compare([&](TMachine& m) { return RunThroughAddress(m, GetParam(), last); }, false,
+            [](const TMachine& m) { return m.PC > last; });
 }
 
 TEST_P(RunMatchesSingleSteps, UntilReturn) {
     // Random code returns to a given place now and then, by a jump or a pop.
     for (uint16_t returnAddress : {0, 7, 513}) {
         uint16_t stack = 1000;
-        Compare([&](TMachine& m,
-                    TWrittenBytes&) { return RunUntilReturn(m, GetParam(), returnAddress, stack); },
-                false, true,
-                [&](const TMachine& m) { return m.PC == returnAddress && m.SP == stack; });
+        Compare([&](TMachine& m) { return RunUntilReturn(m, GetParam(), returnAddress, stack); },
+                true, [&](const TMachine& m) { return m.PC == returnAddress && m.SP == stack; });
     }
 }
 
@@ -207,14 +179,13 @@ TEST_F(RunRules, NoCountExecutesNothing) {
 
 TEST_F(RunRules, ThroughAddressStopsPastTheLastAndRunsThroughHalt) {
     Load(100, {0x76, 0x3C, 0x21, 0x00, 0x00, 0x3C}); // HLT, INR A, LXI H,0, INR A
-    TWrittenBytes written;
     // LXI at 102 takes PC from 102 to 105, past 103 without stopping on it.
-    TRunResult r = RunThroughAddress(m, 100, 103, written);
+    TRunResult r = RunThroughAddress(m, 100, 103);
     EXPECT_EQ(r.Executed, 3);
     EXPECT_EQ(r.End, TRunEnd::Rule);
     EXPECT_EQ(m.PC, 105);
     // Already past: nothing runs.
-    EXPECT_EQ(RunThroughAddress(m, 100, 103, written).Executed, 0);
+    EXPECT_EQ(RunThroughAddress(m, 100, 103).Executed, 0);
 }
 
 TEST_F(RunRules, ReturnEndsWhereTheRoutineReturns) {
@@ -231,56 +202,6 @@ TEST_F(RunRules, ReturnEndsWhereTheRoutineReturns) {
         EXPECT_EQ(r.End, TRunEnd::Rule) << count;
         EXPECT_EQ(m.PC, 103);
         EXPECT_EQ(m.Regs[RegA], 1);
-    }
-}
-
-TEST_F(RunRules, WritesAreNotedAsRightAfterEachAndCallsAreNot) {
-    // STA 500; CALL 300 (pushes 106 below 1024, unrecorded); at 300: INR A,
-    // STA 500, RET; then HLT.
-    Load(100, {0x32, 0xF4, 0x01, 0xCD, 0x2C, 0x01, 0x76});
-    Load(300, {0x3C, 0x32, 0xF4, 0x01, 0xC9});
-    m.Regs[RegA] = 7;
-    TWrittenBytes written;
-    TRunResult r = RunUntilHalt(m, 100, written);
-    EXPECT_EQ(r.End, TRunEnd::Halt);
-    ASSERT_EQ(written.Addresses().size(), 1u);
-    EXPECT_EQ(written.Addresses()[0], 500);
-    EXPECT_EQ(written.Byte(500), 8);
-    written.Clear();
-    EXPECT_TRUE(written.Addresses().empty());
-}
-
-TEST(WrittenBytes, KindsCoverTheirBytesAndStopAtTheEndOfMemory) {
-    TMachine m{};
-    ResetMachine(m);
-    for (int i = 0; i < MemorySize; ++i)
-        m.Memory[i] = uint8_t(i);
-    struct TCase {
-        uint8_t Kind;
-        uint16_t Address;
-        std::vector<uint16_t> Noted;
-    };
-    const TCase cases[] = {
-        {WriteNone, 10, {}},
-        {1, 10, {10}},
-        {2, 10, {10, 11}},
-        {3, 10, {10, 11, 12}},
-        {WriteOneByte, 10, {10}},
-        {WriteTwoBytes, 10, {10, 11}},
-        {6, 10, {}},
-        {WriteCall, 10, {}},
-        {WriteTwoBytes, 1024, {1024}},
-        {WriteOneByte, 1025, {}},
-    };
-    for (const TCase& c : cases) {
-        TWrittenBytes written;
-        m.WriteKind = c.Kind;
-        m.WriteAddress = c.Address;
-        written.Note(m);
-        std::vector<uint16_t> noted(written.Addresses().begin(), written.Addresses().end());
-        EXPECT_EQ(noted, c.Noted) << "kind " << int(c.Kind) << " at " << c.Address;
-        for (uint16_t a : noted)
-            EXPECT_EQ(written.Byte(a), m.Memory[a]);
     }
 }
 

@@ -178,6 +178,13 @@ class MainWindow : public testing::Test {
         QTest::keyClick(Form->ListBox2, Qt::Key_Return);
     }
 
+    // The memory view shows every byte as it is in memory.
+    static void ExpectMemoryViewShowsMemory(const QListWidget* view) {
+        ASSERT_EQ(view->count(), MemorySize);
+        for (int a = 0; a < MemorySize; ++a)
+            ASSERT_EQ(view->item(a)->text(), MemoryLine(a, Machine.Memory[a])) << "line " << a;
+    }
+
     QString SelectedText(const QListWidget* list) const {
         QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? QString() : selected.first()->text().trimmed();
@@ -668,17 +675,18 @@ void PrintTo(const TAsmErrorCase& c, std::ostream* os) {
 
 class AssemblerError : public MainWindow, public testing::WithParamInterface<TAsmErrorCase> {};
 
-TEST_P(AssemblerError, IsShownAndChangesNoDisplay) {
+// The listing stays; the memory view shows memory, which code 4 leaves
+// changed up to the end of memory.
+TEST_P(AssemblerError, IsShownAndChangesNoDisplayButTheBytesWritten) {
     const TAsmErrorCase& c = GetParam();
     int row = RowOf(c.Address);
     ClickRow(Form->ListBox1, row);
     QStringList listing = Lines(Form->ListBox1);
-    QStringList memory = Lines(Form->ListBox2);
     Dialogs.Inputs.push_back(QString::fromLatin1(c.Text));
     QTest::keyClick(Form->ListBox1, Qt::Key_Return);
     EXPECT_EQ(Dialogs.Errors, QStringList{QString::fromLatin1(c.Message)});
     EXPECT_EQ(Lines(Form->ListBox1), listing);
-    EXPECT_EQ(Lines(Form->ListBox2), memory);
+    ExpectMemoryViewShowsMemory(Form->ListBox2);
     EXPECT_EQ(Form->ListBox1->currentRow(), row);
     EXPECT_FALSE(Form->Modified);
 }
@@ -688,7 +696,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, AssemblerError,
                                          TAsmErrorCase{100, "", "Error 1"},
                                          TAsmErrorCase{100, "MVI A,256", "Error 2"},
                                          TAsmErrorCase{100, "JMP 65536", "Error 3"},
-                                         TAsmErrorCase{1023, "NOP", "Error 4"}));
+                                         TAsmErrorCase{1023, "NOP", "Error 4"},
+                                         TAsmErrorCase{1023, "MVI A,5", "Error 4"},
+                                         TAsmErrorCase{1022, "JMP 300", "Error 4"}));
 
 TEST_F(MainWindow, CancelOrNoSelectionAssemblesNothing) {
     // No line selected: the dialog still asks, then nothing happens.
@@ -864,6 +874,22 @@ TEST_F(MainWindow, TraceIntoExecutesOneInstructionAndLeavesTheSelection) {
     EXPECT_EQ(Form->Edit7->text(), "9");
     EXPECT_EQ(Form->ListBox1->currentRow(), 50);
     EXPECT_FALSE(Form->Running);
+}
+
+// CALL, a taken conditional call and RST push the return address without
+// naming it in WriteAddress; the memory view shows those bytes all the same.
+TEST_F(MainWindow, TracedCallsAndRestartsShowTheBytesTheyPushed) {
+    Type(56, {"RET"});
+    Type(200, {"CNZ 300", "RST 7", "RET"});
+    Type(300, {"RET"});
+    Type(100, {"LXI SP,1000", "CALL 200", "HLT"});
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(Machine.PC));
+        Key(Qt::Key_F7);
+        ExpectMemoryViewShowsMemory(Form->ListBox2);
+    }
+    EXPECT_EQ(Machine.PC, 107); // past the HLT: every routine returned
+    EXPECT_EQ(Form->ListBox2->item(998)->text(), MemoryLine(998, 106));
 }
 
 struct TSingleStepCase {

@@ -63,6 +63,7 @@ class TReference {
         TMachine& m = *Machine_;
         uint16_t pc = m.PC;
         std::array<unsigned, 10> before = Values(m);
+        std::memcpy(MemoryBefore, m.Memory, MemorySize);
         bool halted = ExecuteInstruction(m);
         std::array<unsigned, 10> after = Values(m);
         for (int k = 0; k < 10; ++k) {
@@ -71,19 +72,9 @@ class TReference {
             Shown.Aqua[k] = changed;
         }
         First = false;
-        unsigned count = 0;
-        switch (m.WriteKind) {
-        case 1:
-        case 4: count = 1; break;
-        case 2:
-        case 5: count = 2; break;
-        case 3: count = 3; break;
-        default: break;
-        }
-        for (unsigned k = 0; k < count; ++k) {
-            unsigned a = m.WriteAddress + k;
-            if (a < MemorySize) RowByte[a] = m.Memory[a];
-        }
+        // Every byte the instruction wrote, pushes included, is shown.
+        for (int a = 0; a < MemorySize; ++a)
+            if (m.Memory[a] != MemoryBefore[a]) RowByte[a] = m.Memory[a];
         if (IoVisible) std::memcpy(Shown.Leds.data(), m.Ports, PortCount);
         LastPc = pc;
         SelectedLastPc = selectLine;
@@ -121,6 +112,7 @@ class TReference {
     bool IoVisible;
     bool First = true;
     int RowByte[MemorySize];
+    uint8_t MemoryBefore[MemorySize];
     uint16_t LastPc = 0;
     bool SelectedLastPc = false;
 };

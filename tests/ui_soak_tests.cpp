@@ -1,7 +1,7 @@
 // A long seeded session of random user actions on the real main window and
 // the I/O window, headless. After every action the displays must still tell
 // the truth about the machine: the listing in address order and covering
-// memory, the memory view showing every byte it claims, the register panel
+// memory, the memory view showing every byte of memory, the register panel
 // showing the machine after every command that refreshes it.
 //
 // Run and the other loops are stopped by timers, so how many instructions
@@ -110,7 +110,6 @@ struct TOutcome {
     bool LedsShown = false;         // the LEDs were brought up to date, if shown
     bool Refilled = false;          // both lists rebuilt from memory
     bool Executed = false;          // a loop ran, with any number of instructions
-    std::vector<int> RefreshedRows; // memory-view rows rewritten from memory
 };
 
 class Soak : public testing::TestWithParam<unsigned> {
@@ -127,7 +126,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
-        Trusted.fill(true);
         MakeFiles();
     }
     void TearDown() override {
@@ -445,7 +443,7 @@ class Soak : public testing::TestWithParam<unsigned> {
                 hex = QStringLiteral("0123456789ABCDEF").contains(text[k]);
             if (!text.startsWith(address) || !hex)
                 return "memory line " + std::to_string(a) + " is \"" + text.toStdString() + "\"";
-            if (Trusted[size_t(a)] && text != MemoryLine(a, Machine.Memory[a]))
+            if (text != MemoryLine(a, Machine.Memory[a]))
                 return "memory line " + std::to_string(a) + " is \"" + text.toStdString() +
                        "\", memory has " + MemoryLine(a, Machine.Memory[a]).toStdString();
         }
@@ -506,8 +504,6 @@ class Soak : public testing::TestWithParam<unsigned> {
             if (now[size_t(a)] != memory[size_t(a)] && (a < start || a >= start + kind))
                 Fail("assembly at " + std::to_string(address) + " changed byte " +
                      std::to_string(a));
-        for (int k = 0; k < kind && start + k < MemorySize; ++k)
-            out.RefreshedRows.push_back(start + k);
         return out;
     }
 
@@ -558,7 +554,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         TBytes expected = memory;
         if (row >= 0) {
             expected[size_t(row)] = uint8_t(value);
-            out.RefreshedRows.push_back(row);
             Expect(Form->ListBox2->currentRow() == (row < 1024 ? row + 1 : row),
                    "memory selection after a store");
         }
@@ -659,11 +654,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection");
         TOutcome out;
         out.RegistersShown = out.LedsShown = true;
-        int count = Machine.WriteKind == WriteOneByte    ? 1
-                    : Machine.WriteKind == WriteTwoBytes ? 2
-                                                         : 0;
-        for (int k = 0; k < count && Machine.WriteAddress + k < MemorySize; ++k)
-            out.RefreshedRows.push_back(Machine.WriteAddress + k);
         return out;
     }
 
@@ -961,36 +951,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         return h;
     }
 
-    // Which memory-view rows must show their byte. The view is rewritten
-    // only where a command says it wrote: a refill, a stored byte, an
-    // assembly, or the one or two bytes an executed instruction names in
-    // WriteKind and WriteAddress. By design it is not rewritten for the
-    // bytes a CALL or RST pushes, nor for anything written inside Step
-    // Over's continuation, and inside a loop a row shows the byte of the
-    // last write it was told of, which a later push may have replaced. So a
-    // row whose byte or text changed any other way is no longer compared
-    // until a command rewrites it. A loop keeps a row only when neither its
-    // byte nor its text changed: the row then shows what it showed before,
-    // which was right.
-    void UpdateTrust(const TBytes& memory, const QStringList& view,
-                     const std::array<bool, MemorySize>& trusted, const TOutcome& out) {
-        TBytes now = Memory();
-        QStringList viewNow = Lines(Form->ListBox2);
-        bool sameRows = viewNow.size() == MemorySize && view.size() == MemorySize;
-        if (out.Refilled && !out.Executed) {
-            Trusted.fill(true);
-            return;
-        }
-        for (int a = 0; a < MemorySize; ++a) {
-            bool unchanged =
-                now[size_t(a)] == memory[size_t(a)] && sameRows && viewNow[a] == view[a];
-            Trusted[size_t(a)] = trusted[size_t(a)] && unchanged;
-        }
-        if (out.Executed) return;
-        for (int a : out.RefreshedRows)
-            Trusted[size_t(a)] = true;
-    }
-
     void CheckAll(const TOutcome& out) {
         Expect(!Form->Running, "Running stays true");
         Expect(!Form->RunToCursorActive(), "run to cursor still active");
@@ -1046,16 +1006,10 @@ class Soak : public testing::TestWithParam<unsigned> {
             const TAction* action = table;
             while (pick >= action->Weight)
                 pick -= action->Weight, ++action;
-            TBytes memory = Memory();
-            QStringList view = Lines(Form->ListBox2);
-            std::array<bool, MemorySize> trusted = Trusted;
             ++ActionNumber;
             StopPressed = false;
             TOutcome out = (this->*action->Do)();
-            if (!HasFailure()) {
-                UpdateTrust(memory, view, trusted, out);
-                CheckAll(out);
-            }
+            if (!HasFailure()) CheckAll(out);
             if (HasFailure()) {
                 ADD_FAILURE() << "seed " << seed << ", action " << step << "; last actions:\n"
                               << History();
@@ -1070,7 +1024,6 @@ class Soak : public testing::TestWithParam<unsigned> {
     QTemporaryDir Dir;
     TConsoleSink SavedSink = nullptr;
     std::mt19937 Rng;
-    std::array<bool, MemorySize> Trusted{};
     std::deque<std::string> Log;
     unsigned ActionNumber = 0;
     bool StopPressed = false;

@@ -488,6 +488,7 @@ void TForm1::FillMemoryView() {
     for (int a = 0; a < MemorySize; ++a)
         lines << Text(MemoryViewLine(Machine, uint16_t(a)));
     ListBox2->addItems(lines);
+    std::copy(std::begin(Machine.Memory), std::end(Machine.Memory), ShownBytes.begin());
 }
 
 uint16_t TForm1::LineAddress(int line) const {
@@ -627,23 +628,17 @@ void TForm1::SetRunPicture(const char* bareName) {
     }
 }
 
-void TForm1::NoteWrittenMemory() {
-    Written.Note(Machine);
-}
-
-void TForm1::FlushWrittenMemory() {
-    for (uint16_t a : Written.Addresses()) {
-        if (a >= ListBox2->count()) continue;
-        char line[16];
-        std::snprintf(line, sizeof line, "%04X:%02X", unsigned(a), unsigned(Written.Byte(a)));
-        ListBox2->item(a)->setText(QString::fromLatin1(line));
-    }
-    Written.Clear();
-}
-
+// Every byte written since the view was last brought up to date differs from
+// what its line shows, or shows it already: so the lines are compared with
+// memory rather than taken from WriteKind and WriteAddress, which name no
+// byte that CALL or RST pushed.
 void TForm1::RefreshWrittenMemory() {
-    NoteWrittenMemory();
-    FlushWrittenMemory();
+    const int lines = ListBox2->count();
+    for (int a = 0; a < lines && a < MemorySize; ++a) {
+        if (ShownBytes[a] == Machine.Memory[a]) continue;
+        ShownBytes[a] = Machine.Memory[a];
+        ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
+    }
 }
 
 void TForm1::UpdateLedsIfShown() {
@@ -653,7 +648,7 @@ void TForm1::UpdateLedsIfShown() {
 void TForm1::ShowSlice(const TSliceEnd& end) {
     if (end.SelectLine) SelectListingLine(end.Line);
     ShowRegisters(end.HaveBefore ? &end.Before : nullptr);
-    FlushWrittenMemory();
+    RefreshWrittenMemory();
     UpdateLedsIfShown();
 }
 
@@ -663,9 +658,9 @@ void TForm1::EndRunAfterFailure(const std::exception& e) {
     Dialogs.Error(QString::fromLocal8Bit(e.what()));
 }
 
-// One slice of a run: all but the last instruction execute with only their
-// memory writes noted, since whatever else their display work would show is
-// replaced by the last instruction's before anyone can look.
+// One slice of a run: all but the last instruction execute without display
+// work, since whatever it would show is replaced by the last instruction's
+// before anyone can look; the memory view catches up with memory at the end.
 // A possible last instruction of a slice: first keep what the displays show
 // before it.
 void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
@@ -674,7 +669,6 @@ void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
     end.HaveBefore = panelShowsBefore;
     if (panelShowsBefore) end.Before = ReadRegisters();
     end.Halted = ExecuteInstruction(Machine);
-    NoteWrittenMemory();
 }
 
 TForm1::TSliceEnd TForm1::RunSlice() {
@@ -686,7 +680,7 @@ TForm1::TSliceEnd TForm1::RunSlice() {
     RunLastOfSlice(end, false);
     if (end.Halted) return end;
     for (;;) {
-        if (RunUntilHalt(Machine, RunBatch, Written).End == TRunEnd::Halt) {
+        if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
             // HLT changes nothing but PC, so the state before it is at hand.
             uint16_t pc = HaltAddress(Machine.PC);
             end.Halted = true;
@@ -799,15 +793,14 @@ void TForm1::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
     clock.start();
     for (bool first = true;; first = false) {
         const TMachine start = Machine;
-        TRunResult run = RunThroughAddress(Machine, RunBatch, target, Written);
+        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
         if (run.End == TRunEnd::Rule) {
             // A slice of one instruction is compared with the panel's own texts.
             if (first && run.Executed == 1) return;
             Machine = start;
             TConsoleSink sink = ConsoleSink();
             SetConsoleSink([](std::string_view) {}); // its lines are out already
-            TWrittenBytes noted;                     // noted already
-            RunThroughAddress(Machine, run.Executed - 1, target, noted);
+            RunThroughAddress(Machine, run.Executed - 1, target);
             SetConsoleSink(sink);
             end.Before = ReadRegisters();
             end.HaveBefore = true;
@@ -818,7 +811,6 @@ void TForm1::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
             end.Before = ReadRegisters();
             end.HaveBefore = true;
             ExecuteInstruction(Machine);
-            NoteWrittenMemory();
             return;
         }
     }
@@ -849,6 +841,9 @@ void TForm1::EnterInstruction() {
     Machine.AsmAddress = uint16_t(a);
     uint8_t e = AssembleLine(Machine, Bytes(*text));
     if (e != 0) {
+        // Code 4 leaves the bytes written up to the end of memory there; the
+        // view shows them, the listing stays as it was.
+        RefreshWrittenMemory();
         Dialogs.Error(QStringLiteral("Error %1").arg(e));
         return;
     }
@@ -872,9 +867,10 @@ void TForm1::EnterMemoryByte() {
     int a = SelectedRow(ListBox2);
     if (a < 0 || a >= MemorySize) return;
     Machine.Memory[a] = uint8_t(value);
-    {
+    if (a < ListBox2->count()) {
         TBatchUpdate batch(ListBox2);
         ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
+        ShownBytes[a] = Machine.Memory[a];
     }
     SelectRow(ListBox2, a + 1);
 }

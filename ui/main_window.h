@@ -4,11 +4,12 @@
 
 #include "dialogs.h"
 
-#include "core/written_bytes.h"
+#include "core/machine.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -127,8 +128,6 @@ class TForm1 : public QMainWindow {
     void SelectCurrentLine();
     void SelectListingLine(const std::optional<QString>& line);
     int ListingRow(uint16_t address);
-    void NoteWrittenMemory();
-    void FlushWrittenMemory();
     void UpdateLedsIfShown();
     void EndRunAfterFailure(const std::exception& e);
 
@@ -161,7 +160,8 @@ class TForm1 : public QMainWindow {
     std::vector<int> RowOfAddress;
     unsigned RowTableGeneration = ~0u;
     int RowTableCount = -1;
-    TWrittenBytes Written;
+    // The byte each memory-view line shows.
+    std::array<uint8_t, MemorySize> ShownBytes{};
     QString LastDirectory;
     bool Closing = false;
     bool PictureFailureReported = false;
