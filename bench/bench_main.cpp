@@ -10,9 +10,9 @@
 
 namespace {
 
-// A machine as after New with the table loaded and the program assembled;
-// false (and the benchmark skipped) when that fails.
-bool PrepareMachine(benchmark::State& state, TMachine& m) {
+// A machine as after New with the table loaded and a mix assembled; false
+// (and the benchmark skipped) when that fails.
+bool PrepareMachine(benchmark::State& state, TMachine& m, const TBenchMix& mix = BenchMixes[0]) {
     try {
         LoadInstructionTable(m);
     } catch (const TFileError& e) {
@@ -20,32 +20,41 @@ bool PrepareMachine(benchmark::State& state, TMachine& m) {
         return false;
     }
     ResetMachine(m);
-    if (!AssembleBenchProgram(m)) {
+    if (!AssembleBenchMix(m, mix)) {
         state.SkipWithError("the benchmark program does not assemble");
         return false;
     }
     return true;
 }
 
-void BM_Core(benchmark::State& state) {
+void RunMix(benchmark::State& state, const TBenchMix& mix) {
     TMachine m{};
-    if (!PrepareMachine(state, m)) return;
-    m.PC = BenchProgramAddress;
+    if (!PrepareMachine(state, m, mix)) return;
+    m.PC = mix.Address;
     // Runs of the length the run commands use between two looks at the clock.
     constexpr int Batch = 4096;
     bool left = false;
     for (auto _ : state) {
-        m.Memory[BenchCounterAddress + 1] = 1; // never reaches its HLT
+        m.Memory[mix.CounterAddress + 1] = 1; // never reaches its HLT
         left |= RunUntilHalt(m, Batch).Executed != Batch;
         benchmark::DoNotOptimize(m);
     }
     // A program that halted or ran off its end measured something else.
-    if (left || m.PC < BenchProgramAddress || m.PC >= BenchProgramEnd)
+    if (left || m.PC < mix.Address || m.PC >= mix.End)
         state.SkipWithError("the benchmark program left its loop");
     state.SetItemsProcessed(state.iterations() * Batch);
     state.SetLabel("instructions");
 }
+
+void BM_Core(benchmark::State& state) {
+    RunMix(state, BenchMixes[0]);
+}
 BENCHMARK(BM_Core);
+
+void BM_CoreMemory(benchmark::State& state) {
+    RunMix(state, BenchMixes[1]);
+}
+BENCHMARK(BM_CoreMemory);
 
 void BM_Assemble(benchmark::State& state) {
     TMachine m{};
