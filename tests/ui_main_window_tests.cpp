@@ -621,6 +621,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "1018: NOP|1019: NOP|1020: LXI B,1|1023: NOP"}),
     [](const testing::TestParamInfo<TRelistCase>& info) { return std::string(info.param.Name); });
 
+// With no line after the edited one, the edited line stays selected, so the
+// next Enter cannot overwrite the instruction before it.
+TEST_F(MainWindow, AnEditOnTheLastLineKeepsThatLineSelected) {
+    Machine.Memory[1022] = 0xC3; // JMP 195, its high byte at 1024
+    Machine.Memory[1023] = 195;
+    Form->FillListing();
+    ASSERT_EQ(SelectedText(Form->ListBox1), QString());
+    ASSERT_EQ(Form->ListBox1->item(Form->ListBox1->count() - 1)->text().trimmed(), "1022: JMP 195");
+    Type(1022, {"NOP"});
+    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
+              QStringList({"1020: NOP", "1021: NOP", "1022: NOP"}));
+    EXPECT_EQ(SelectedText(Form->ListBox1), "1022: NOP");
+
+    // Enter after Enter stays on the last line.
+    Type(1022, {"INR A", "DCR A"});
+    EXPECT_EQ(SelectedText(Form->ListBox1), "1022: DCR A");
+    EXPECT_EQ(Machine.Memory[1021], 0);
+}
+
 TEST_F(MainWindow, RelistingThatReachesTheEndKeepsLinesInsideTheLastInstruction) {
     // A byte stored through the memory view is decoded only by a re-listing:
     // after INR A at 1021 the LXI at 1022 takes bytes up to 1024.

@@ -497,8 +497,8 @@ class Soak : public testing::TestWithParam<unsigned> {
             Expect(Form->ListBox1->item(row)->text() == Latin1(*expected),
                    "assembled line shows \"" + Form->ListBox1->item(row)->text().toStdString() +
                        "\", not \"" + *expected + "\"");
-        if (row + 1 < Form->ListBox1->count())
-            Expect(SelectedRow(Form->ListBox1) == row + 1, "selection after an assembly");
+        int next = row + 1 < Form->ListBox1->count() ? row + 1 : row;
+        Expect(SelectedRow(Form->ListBox1) == next, "selection after an assembly");
         TBytes now = Memory();
         for (int a = 0; a < MemorySize; ++a)
             if (now[size_t(a)] != memory[size_t(a)] && (a < start || a >= start + kind))

@@ -850,7 +850,9 @@ void TForm1::EnterInstruction() {
     Machine.AsmAddress = uint16_t(a);
     ResyncListing();
     RefreshWrittenMemory();
-    SelectRow(ListBox1, s + 1);
+    // The line after the new instruction; the last line has none, and then
+    // stays selected itself (removing it moved the list's own selection up).
+    SelectRow(ListBox1, std::min(s + 1, ListBox1->count() - 1));
     Modified = true;
 }
 
