@@ -16,7 +16,6 @@ int RunZeb(TApplication& app) {
 
     TConsoleWindow console(QCoreApplication::applicationFilePath());
     InstallConsoleWindow(&console);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
 
     TQtDialogs dialogs;
     Form1 = new TForm1(dialogs);

@@ -112,7 +112,6 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 class MainWindow : public testing::Test {
   protected:
     void SetUp() override {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
         IOForm = new TIOForm(IODialogs);
         Form = std::make_unique<TForm1>(Dialogs);
         Form1 = Form.get();
@@ -1459,7 +1458,7 @@ TEST_F(MainWindow, SaveNewOpenRoundTrip) {
     EXPECT_EQ(Lines(Form->ListBox1), listing);
     EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:3E");
     EXPECT_EQ(Form->ListBox2->item(1024)->text(), "0400:00");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Zeb - prog.zeb");
+    EXPECT_EQ(Form->windowIconText(), "Zeb - prog.zeb");
     EXPECT_EQ(Form->windowTitle(), "Zeb - ");
     // Open resets nothing and marks nothing.
     EXPECT_EQ(Machine.PC, 7);
@@ -1735,7 +1734,7 @@ TEST_P(OpenFault, ChangesNoMemory) {
         }
     }
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), MemorySize), memory);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(),
+    EXPECT_EQ(Form->windowIconText(),
               c.Read ? "Zeb - " + QFileInfo(path).fileName() : QStringLiteral("Zeb"));
     EXPECT_EQ(Form->ListBox1->item(100)->text(),
               c.Read ? QStringLiteral("0100: MVI A,0 ") : QStringLiteral("0100: NOP"));
@@ -1766,7 +1765,7 @@ TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: MVI A,0 ");
     EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
     EXPECT_EQ(Form->ListBox2->count(), 1025);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Zeb - long.zeb");
+    EXPECT_EQ(Form->windowIconText(), "Zeb - long.zeb");
 }
 
 TEST_F(MainWindow, OpenOfAShortFileChangesOnlyItsBytes) {
@@ -1794,7 +1793,7 @@ TEST_F(MainWindow, OpenOfAnEmptyFileChangesNothing) {
     Form->Open1->trigger();
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Machine.Memory[0], 0x3C);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Zeb - empty.zeb");
+    EXPECT_EQ(Form->windowIconText(), "Zeb - empty.zeb");
 }
 
 TEST_F(MainWindow, CancelledOrFailedOpenLeavesTheTitleAndTheLists) {
@@ -1803,7 +1802,7 @@ TEST_F(MainWindow, CancelledOrFailedOpenLeavesTheTitleAndTheLists) {
     Form->Open1->trigger();
     ASSERT_EQ(Dialogs.Errors.size(), 1);
     EXPECT_TRUE(Dialogs.Errors[0].contains("missing.zeb")) << Dialogs.Errors[0].toStdString();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Zeb");
+    EXPECT_EQ(Form->windowIconText(), "Zeb");
     EXPECT_EQ(Form->ListBox1->count(), 1024);
 }
 

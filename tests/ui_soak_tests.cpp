@@ -118,7 +118,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         SavedSink = ConsoleSink();
         SetConsoleSink(DropConsoleLine);
         ASSERT_TRUE(Dir.isValid());
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
         IOForm = new TIOForm(IODialogs);
         Form = std::make_unique<TForm1>(Dialogs);
         Form1 = Form.get();
@@ -753,7 +752,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         TBytes memory = Memory();
         TMachine before = Machine;
         QStringList listing = Lines(Form->ListBox1);
-        QString title = QGuiApplication::applicationDisplayName();
+        QString title = Form->windowIconText();
         qsizetype errors = Dialogs.Errors.size();
         bool modified = Form->Modified;
         Dialogs.OpenNames.push_back(cancel ? std::optional<QString>() : path);
@@ -769,7 +768,7 @@ class Soak : public testing::TestWithParam<unsigned> {
                "open changed registers");
         if (cancel || !readable) {
             Expect(Memory() == memory && Lines(Form->ListBox1) == listing &&
-                       QGuiApplication::applicationDisplayName() == title,
+                       Form->windowIconText() == title,
                    "failed open changed something");
             if (!cancel)
                 Expect(Dialogs.Errors.size() == errors + 1 &&
@@ -778,7 +777,7 @@ class Soak : public testing::TestWithParam<unsigned> {
                            Dialogs.Errors.join('|').toStdString() + "\"");
             return out;
         }
-        Expect(QGuiApplication::applicationDisplayName() == "Zeb - " + name, "title after open");
+        Expect(Form->windowIconText() == "Zeb - " + name, "title after open");
         TBytes expected = memory;
         if (bytes.size() > 1024) {
             Expect(Dialogs.Errors.size() == errors + 1 && Dialogs.Errors.last() == "Error 1",

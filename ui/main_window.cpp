@@ -156,6 +156,10 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialog
     InitResources();
     new TFramePacer(this);
     setWindowTitle(QStringLiteral("Zeb - "));
+    // The application's title, shown for the minimised program and in the
+    // task list, is the main window's icon text: an application display
+    // name would be appended to every window's caption.
+    setWindowIconText(QStringLiteral("Zeb"));
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
@@ -908,7 +912,7 @@ void TForm1::OpenProgramFile(const QString& name) {
         Dialogs.Error(QString::fromLocal8Bit(error.what()));
         return;
     }
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb - ") + info.fileName());
+    setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
     if (e != 0) Dialogs.Error(QStringLiteral("Error %1").arg(e));
     FillListing();
     FillMemoryView();
