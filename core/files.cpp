@@ -61,6 +61,10 @@ void SetProgramDataDirectories(std::vector<fs::path> dirs) {
     DataDirectoriesOverride() = std::move(dirs);
 }
 
+// The working directory first, so a file the user puts there wins; then
+// beside the program and ../share/zeb from there, so the build tree and an
+// installed copy both find their own. Letter case is ignored: the names are
+// spelt in more than one way.
 fs::path FindDataFile(const std::string& name) {
     std::error_code ec;
     std::vector<fs::path> dirs = {fs::current_path(ec)};

@@ -122,6 +122,8 @@ void TConfigure::LoadLanguageFile() {
         [](const QString& s) { IniWriteError = s.left(MessageLength); },
         [this](const QString& s) { setWindowTitle(s); },
     };
+    // A short file changes the texts it has and reports the rest missing:
+    // those keep their built-in texts rather than becoming empty.
     for (int i = 0; i < LanguageLines; ++i) {
         if (i >= language.Lines.size())
             throw std::runtime_error("Language file \"" + language.File.string() + "\" has " +

@@ -31,6 +31,8 @@ void TQtDialogs::Error(const QString& text) {
 TAnswer TQtDialogs::Confirm(const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Yes | QMessageBox::No, Parent);
+    // Escape and the close box answer No: a question about losing unsaved
+    // work is never answered for the user by a stray key.
     box.setEscapeButton(QMessageBox::NoButton);
     int r = box.exec();
     if (r == QMessageBox::Yes) return TAnswer::Yes;

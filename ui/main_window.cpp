@@ -13,6 +13,7 @@
 #include "asm/listing.h"
 #include "asm/numbers.h"
 #include "asm/table.h"
+#include "asm/typed_values.h"
 #include "core/console.h"
 #include "core/executor.h"
 #include "core/files.h"
@@ -386,8 +387,9 @@ void TForm1::ConnectRegisterHandlers() {
             }
         });
         if (edit == Edit8) continue;
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { WriteRegister(i, text); });
+        connect(edit, &QLineEdit::textChanged, this, [i](const QString& text) {
+            WriteTypedRegister(Machine, TPanelRegister(i), Bytes(text));
+        });
     }
     auto flag = [this](QCheckBox* box, int condition) {
         connect(box, &QCheckBox::toggled, this, [condition](bool checked) {
@@ -420,18 +422,6 @@ void TForm1::FormCreate() {
     } catch (const std::exception& e) {
         Dialogs.Error(QString::fromLocal8Bit(e.what()));
     }
-}
-
-void TForm1::WriteRegister(int index, const QString& text) {
-    int position = 0;
-    int32_t value = DecToInt(Bytes(text), position);
-    static constexpr int Regs[7] = {RegB, RegC, RegD, RegE, RegH, RegL, RegA};
-    if (index < 7)
-        Machine.Regs[Regs[index]] = uint8_t(value);
-    else if (index == 8)
-        Machine.PC = uint16_t(value);
-    else if (index == 9)
-        Machine.SP = uint16_t(value);
 }
 
 TRegisterValues TForm1::ReadRegisters() {
@@ -626,7 +616,8 @@ void TForm1::SetRunPicture(const char* bareName) {
     if (LoadButtonPicture(QString::fromLatin1(bareName), icon, error)) {
         SpeedButton9->setIcon(icon);
     } else if (!PictureFailureReported) {
-        // The button keeps its picture and the run goes on.
+        // Reported once, not at every start and stop; the button keeps its
+        // picture and the run goes on.
         PictureFailureReported = true;
         Dialogs.Error(error);
     }
@@ -864,16 +855,13 @@ void TForm1::EnterMemoryByte() {
     std::optional<QString> text =
         Dialogs.InputLine(QStringLiteral("Novo valor"), QStringLiteral("Novo valor:"), QString());
     if (!text) return;
-    int32_t value = 0;
-    uint16_t c = ParseNumber(Bytes(*text), value);
-    if (c != 0) {
+    int a = SelectedRow(ListBox2);
+    if (uint16_t c = WriteTypedMemoryByte(Machine, a, Bytes(*text)); c != 0) {
         Dialogs.Error(QStringLiteral("Erro %1").arg(c));
         return;
     }
-    int a = SelectedRow(ListBox2);
-    if (a < 0 || a >= MemorySize) return;
-    Machine.Memory[a] = uint8_t(value);
-    if (a < ListBox2->count()) {
+    if (a < 0 || a >= MemorySize || a >= ListBox2->count()) return;
+    {
         TBatchUpdate batch(ListBox2);
         ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
         ShownBytes[a] = Machine.Memory[a];

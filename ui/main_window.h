@@ -123,7 +123,6 @@ class TForm1 : public QMainWindow {
     void ConnectRegisterHandlers();
     void FormCreate();
 
-    void WriteRegister(int index, const QString& text);
     void ShowRegisters(const TRegisterValues* before);
     void SelectCurrentLine();
     void SelectListingLine(const std::optional<QString>& line);
