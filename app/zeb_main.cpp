@@ -1,6 +1,6 @@
 #include "zeb_main.h"
 
-#include "settings/configure_dialog.h"
+#include "ui/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/console_window.h"

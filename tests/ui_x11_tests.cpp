@@ -5,7 +5,7 @@
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
-#include "settings/configure_dialog.h"
+#include "ui/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/console_window.h"

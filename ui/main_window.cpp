@@ -5,7 +5,7 @@
 #include "about_box.h"
 #include "io_window.h"
 #include "pictures.h"
-#include "settings/configure_dialog.h"
+#include "configure_dialog.h"
 #include "text_printer.h"
 #include "windows.h"
 

@@ -5,6 +5,8 @@
 
 #include "radio_group.h"
 
+#include "settings/settings.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -27,6 +29,11 @@ class TConfigure : public QDialog {
     // lines of "Portugue.txt". Throws on a missing or short file, leaving
     // the lines before the failure applied.
     void LoadLanguageFile();
+
+    // The settings, read at creation and written at destruction, and the
+    // messages of their file in the dialog's language.
+    TSettings Settings;
+    TSettingsMessages Messages;
 
     TRadioGroup *ViewM, *Lingua, *RunM;
     QLabel* Label1;
