@@ -3,7 +3,7 @@
 #include "program.h"
 
 #include "core/executor.h"
-#include "tests/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
 #include "ui/windows.h"
