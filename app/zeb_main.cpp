@@ -9,7 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/windows.h"
 
-int RunZeb(TApplication& app) {
+int RunZeb(TApplication& app, const QString& programFile) {
     // The process ends when the main window closes, or after it when the
     // text console that outlives it is closed.
     app.setQuitOnLastWindowClosed(false);
@@ -30,8 +30,7 @@ int RunZeb(TApplication& app) {
     Form1->show();
     // A program file named on the command line (a file manager's "open
     // with") is opened as the Open command does.
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) Form1->OpenProgramFile(args.at(1));
+    if (!programFile.isEmpty()) Form1->OpenProgramFile(programFile);
     app.exec();
 
     delete IOForm;
