@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(f bin/zeb bin/zeb-cli share/zeb/8085.tbl share/zeb/STOP.BMP share/zeb/Led2.BMP
           share/zeb/Portugue.txt share/applications/zeb.desktop share/mime/packages/zeb.xml
-          share/icons/hicolor/scalable/apps/zeb.svg)
+          share/icons/hicolor/scalable/apps/zeb.svg share/icons/hicolor/16x16/apps/zeb.png
+          share/icons/hicolor/256x256/apps/zeb.png)
   if(NOT EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
