@@ -5,7 +5,8 @@ function(check_installed_zeb prefix version)
       share/zeb/Led1.bmp share/zeb/Led2.BMP share/zeb/Portugue.txt
       share/applications/zeb.desktop share/mime/packages/zeb.xml
       share/metainfo/org.example.zeb.metainfo.xml share/icons/hicolor/scalable/apps/zeb.svg
-      share/man/man1/zeb.1.gz share/man/man1/zeb-cli.1.gz)
+      share/man/man1/zeb.1.gz share/man/man1/zeb-cli.1.gz
+      share/doc/zeb/copyright share/doc/zeb/changelog.gz share/lintian/overrides/zeb)
   foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND files share/icons/hicolor/${size}x${size}/apps/zeb.png)
   endforeach()
