@@ -3,6 +3,8 @@
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
+#include "settings/configure_dialog.h"
+#include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/console_window.h"
 #include "ui/io_window.h"
@@ -98,6 +100,29 @@ TEST_F(ZebProcess, WithoutConsoleTheProcessEndsWithTheMainWindow) {
     EXPECT_FALSE(laterLoopRan);
     EXPECT_FALSE(SafetyFired);
     EXPECT_EQ(Console(), nullptr);
+}
+
+TEST_F(ZebProcess, EveryWindowShowsZebsIconAtEachSize) {
+    TApplication app(Argc, Argv);
+    std::vector<std::pair<std::string, QIcon>> icons;
+    WhenStarted(app, [&] {
+        for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox),
+                           static_cast<QWidget*>(Configure), static_cast<QWidget*>(IOForm),
+                           static_cast<QWidget*>(Console())})
+            if (w) icons.emplace_back(w->metaObject()->className(), w->windowIcon());
+        Form1->close();
+    });
+    ArmSafety(app);
+    EXPECT_EQ(RunZeb(app), 0);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "zeb");
+    const QIcon appIcon = QApplication::windowIcon();
+    ASSERT_FALSE(appIcon.isNull());
+    QList<QSize> sizes = appIcon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    ASSERT_EQ(icons.size(), 5u);
+    for (const auto& [name, icon] : icons)
+        EXPECT_EQ(icon.cacheKey(), appIcon.cacheKey()) << name;
 }
 
 } // namespace
