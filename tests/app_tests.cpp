@@ -3,9 +3,9 @@
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
-#include "settings/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
