@@ -1,8 +1,8 @@
 #include "zeb_main.h"
 
-#include "ui/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/io_window.h"
@@ -48,7 +48,7 @@ int RunZeb(TApplication& app, const QString& programFile) {
     Form1->show();
     // A program file named on the command line (a file manager's "open
     // with") is opened as the Open command does.
-    if (!programFile.isEmpty()) Form1->OpenProgramFile(programFile);
+    if (!programFile.isEmpty()) Form1->Files->OpenProgramFile(programFile);
     app.exec();
 
     delete IOForm;

@@ -133,8 +133,8 @@ class MainWindow : public testing::Test {
 
     // The listing row of the line that starts at address, or -1.
     int RowOf(int address) const {
-        for (int i = 0; i < Form->ListBox1->count(); ++i)
-            if (Form->ListBox1->item(i)->text().left(4).toInt() == address) return i;
+        for (int i = 0; i < Form->Listing->ListBox1->count(); ++i)
+            if (Form->Listing->ListBox1->item(i)->text().left(4).toInt() == address) return i;
         return -1;
     }
 
@@ -150,7 +150,7 @@ class MainWindow : public testing::Test {
         ASSERT_EQ(list->currentRow(), row);
     }
 
-    void ClickAddress(int address) { ClickRow(Form->ListBox1, RowOf(address)); }
+    void ClickAddress(int address) { ClickRow(Form->Listing->ListBox1, RowOf(address)); }
 
     // For widgets the test library sends the double click event alone; a
     // real one starts with the click that selects the line.
@@ -166,15 +166,15 @@ class MainWindow : public testing::Test {
         ClickAddress(address);
         for (const char* line : program) {
             Dialogs.Inputs.push_back(QString::fromLatin1(line));
-            QTest::keyClick(Form->ListBox1, Qt::Key_Return);
+            QTest::keyClick(Form->Listing->ListBox1, Qt::Key_Return);
         }
         ASSERT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
     }
 
     void StoreByte(int address, const char* value) {
-        ClickRow(Form->ListBox2, address);
+        ClickRow(Form->Memory->ListBox2, address);
         Dialogs.Inputs.push_back(QString::fromLatin1(value));
-        QTest::keyClick(Form->ListBox2, Qt::Key_Return);
+        QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
     }
 
     // The memory view shows every byte as it is in memory.
@@ -192,8 +192,10 @@ class MainWindow : public testing::Test {
     QString TempFile(const char* name) const { return Dir.filePath(QString::fromLatin1(name)); }
 
     QList<QLineEdit*> Edits() const {
-        return {Form->Edit1, Form->Edit2, Form->Edit3, Form->Edit4, Form->Edit5,
-                Form->Edit6, Form->Edit7, Form->Edit8, Form->Edit9, Form->Edit10};
+        return {Form->Registers->Edit1, Form->Registers->Edit2, Form->Registers->Edit3,
+                Form->Registers->Edit4, Form->Registers->Edit5, Form->Registers->Edit6,
+                Form->Registers->Edit7, Form->Registers->Edit8, Form->Registers->Edit9,
+                Form->Registers->Edit10};
     }
     QStringList AquaEdits() const {
         static const char* const names[10] = {"B", "C", "D", "E", "H", "L", "A", "M", "PC", "SP"};
@@ -215,10 +217,10 @@ class MainWindow : public testing::Test {
 TEST_F(MainWindow, StartsWithResetMachineAndUncolouredRegisters) {
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Form->windowTitle(), "Zeb - ");
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_FALSE(Form->Running);
-    EXPECT_TRUE(Form->HighlightChanges);
-    EXPECT_TRUE(Form->FileName.isEmpty());
+    EXPECT_FALSE(Form->Files->Modified);
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_TRUE(Form->Registers->HighlightChanges);
+    EXPECT_TRUE(Form->Files->FileName.isEmpty());
 
     QStringList texts;
     for (QLineEdit* e : Edits())
@@ -226,9 +228,10 @@ TEST_F(MainWindow, StartsWithResetMachineAndUncolouredRegisters) {
     EXPECT_EQ(texts, QStringList({"0", "0", "0", "0", "0", "0", "0", "0", "100", "1024"}));
     EXPECT_TRUE(AquaEdits().isEmpty()) << AquaEdits().join(' ').toStdString();
     for (QCheckBox* box :
-         {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4, Form->CheckBox5})
+         {Form->Registers->CheckBox1, Form->Registers->CheckBox2, Form->Registers->CheckBox3,
+          Form->Registers->CheckBox4, Form->Registers->CheckBox5})
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
-    EXPECT_TRUE(Form->Edit8->isReadOnly());
+    EXPECT_TRUE(Form->Registers->Edit8->isReadOnly());
 
     EXPECT_FALSE(IOForm->isVisible());
     EXPECT_FALSE(Form->EntradaSada1->isChecked());
@@ -236,17 +239,17 @@ TEST_F(MainWindow, StartsWithResetMachineAndUncolouredRegisters) {
 }
 
 TEST_F(MainWindow, StartsWithAllNopListingAndZeroMemoryView) {
-    QStringList listing = Lines(Form->ListBox1);
+    QStringList listing = Lines(Form->Listing->ListBox1);
     ASSERT_EQ(listing.size(), 1024);
     for (int a = 0; a < 1024; ++a)
         ASSERT_EQ(listing[a], ListingLine(a, "NOP"));
-    QStringList memory = Lines(Form->ListBox2);
+    QStringList memory = Lines(Form->Memory->ListBox2);
     ASSERT_EQ(memory.size(), 1025);
     for (int a = 0; a < 1025; ++a)
         ASSERT_EQ(memory[a], MemoryLine(a, 0));
     EXPECT_EQ(memory.last(), "0400:00");
-    EXPECT_TRUE(Form->ListBox1->selectedItems().isEmpty());
-    EXPECT_TRUE(Form->ListBox2->selectedItems().isEmpty());
+    EXPECT_TRUE(Form->Listing->ListBox1->selectedItems().isEmpty());
+    EXPECT_TRUE(Form->Memory->ListBox2->selectedItems().isEmpty());
 }
 
 TEST_F(MainWindow, InstructionReferenceIsFixedAndDisabled) {
@@ -261,7 +264,7 @@ TEST_F(MainWindow, InstructionReferenceIsFixedAndDisabled) {
          {"ANA D     A2 1 NOP 1 ", "DAD B     09 1 NOP 1 ", "JZ +      CA 3 NOP 1 "})
         EXPECT_TRUE(reference.contains(QString::fromLatin1(blankEnded))) << blankEnded;
     EXPECT_FALSE(Form->ListBox3->isEnabled());
-    for (QListWidget* list : {Form->ListBox1, Form->ListBox2, Form->ListBox3})
+    for (QListWidget* list : {Form->Listing->ListBox1, Form->Memory->ListBox2, Form->ListBox3})
         EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 16);
 
     // No command touches it.
@@ -383,39 +386,41 @@ TEST_P(ControlPlace, SitsAtItsPlace) {
 }
 
 #define ZEB_CONTROL(member) #member, [](TForm1 & f) -> QWidget* { return f.member; }
-INSTANTIATE_TEST_SUITE_P(Layout, ControlPlace,
-                         testing::Values(TPlaceCase{ZEB_CONTROL(Panel1), {0, 0, 177, 29}},
-                                         TPlaceCase{ZEB_CONTROL(Panel2), {179, 0, 153, 29}},
-                                         TPlaceCase{ZEB_CONTROL(Panel7), {334, 0, 107, 29}},
-                                         TPlaceCase{ZEB_CONTROL(SpeedButton1), {4, 2, 25, 25}},
-                                         TPlaceCase{ZEB_CONTROL(SpeedButton7), {148, 2, 25, 25}},
-                                         TPlaceCase{ZEB_CONTROL(SpeedButton9), {4, 2, 25, 25}},
-                                         TPlaceCase{ZEB_CONTROL(SpeedButton14), {124, 2, 25, 25}},
-                                         TPlaceCase{ZEB_CONTROL(SpeedButton8), {4, 2, 25, 25}},
-                                         TPlaceCase{ZEB_CONTROL(Panel3), {0, 32, 161, 225}},
-                                         TPlaceCase{ZEB_CONTROL(ListBox1), {4, 4, 153, 217}},
-                                         TPlaceCase{ZEB_CONTROL(Panel4), {168, 32, 113, 225}},
-                                         TPlaceCase{ZEB_CONTROL(ListBox2), {4, 4, 105, 217}},
-                                         TPlaceCase{ZEB_CONTROL(Panel5), {288, 32, 145, 225}},
-                                         TPlaceCase{ZEB_CONTROL(ListBox3), {4, 4, 137, 217}},
-                                         TPlaceCase{ZEB_CONTROL(GroupBox1), {440, 32, 81, 225}},
-                                         TPlaceCase{ZEB_CONTROL(CheckBox1), {16, 32, 33, 17}},
-                                         TPlaceCase{ZEB_CONTROL(CheckBox3), {16, 112, 41, 17}},
-                                         TPlaceCase{ZEB_CONTROL(CheckBox5), {16, 192, 41, 17}},
-                                         TPlaceCase{ZEB_CONTROL(Panel6), {0, 264, 521, 73}},
-                                         TPlaceCase{ZEB_CONTROL(Edit1), {24, 8, 49, 25}},
-                                         TPlaceCase{ZEB_CONTROL(Edit4), {128, 40, 49, 25}},
-                                         TPlaceCase{ZEB_CONTROL(Edit8), {328, 40, 49, 25}},
-                                         TPlaceCase{ZEB_CONTROL(Edit9), {440, 8, 73, 25}},
-                                         TPlaceCase{ZEB_CONTROL(Edit10), {440, 40, 73, 25}}),
-                         [](const testing::TestParamInfo<TPlaceCase>& info) {
-                             return std::string(info.param.Name);
-                         });
+#define ZEB_ROOM_CONTROL(room, member)                                                             \
+#member, [](TForm1 & f) -> QWidget* { return f.room->member; }
+INSTANTIATE_TEST_SUITE_P(
+    Layout, ControlPlace,
+    testing::Values(TPlaceCase{ZEB_CONTROL(Panel1), {0, 0, 177, 29}},
+                    TPlaceCase{ZEB_CONTROL(Panel2), {179, 0, 153, 29}},
+                    TPlaceCase{ZEB_CONTROL(Panel7), {334, 0, 107, 29}},
+                    TPlaceCase{ZEB_CONTROL(SpeedButton1), {4, 2, 25, 25}},
+                    TPlaceCase{ZEB_CONTROL(SpeedButton7), {148, 2, 25, 25}},
+                    TPlaceCase{ZEB_CONTROL(SpeedButton9), {4, 2, 25, 25}},
+                    TPlaceCase{ZEB_CONTROL(SpeedButton14), {124, 2, 25, 25}},
+                    TPlaceCase{ZEB_CONTROL(SpeedButton8), {4, 2, 25, 25}},
+                    TPlaceCase{ZEB_CONTROL(Panel3), {0, 32, 161, 225}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Listing, ListBox1), {4, 4, 153, 217}},
+                    TPlaceCase{ZEB_CONTROL(Panel4), {168, 32, 113, 225}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Memory, ListBox2), {4, 4, 105, 217}},
+                    TPlaceCase{ZEB_CONTROL(Panel5), {288, 32, 145, 225}},
+                    TPlaceCase{ZEB_CONTROL(ListBox3), {4, 4, 137, 217}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, GroupBox1), {440, 32, 81, 225}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, CheckBox1), {16, 32, 33, 17}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, CheckBox3), {16, 112, 41, 17}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, CheckBox5), {16, 192, 41, 17}},
+                    TPlaceCase{ZEB_CONTROL(Panel6), {0, 264, 521, 73}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, Edit1), {24, 8, 49, 25}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, Edit4), {128, 40, 49, 25}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, Edit8), {328, 40, 49, 25}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, Edit9), {440, 8, 73, 25}},
+                    TPlaceCase{ZEB_ROOM_CONTROL(Registers, Edit10), {440, 40, 73, 25}}),
+    [](const testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
 #undef ZEB_CONTROL
+#undef ZEB_ROOM_CONTROL
 
 TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     Type(100, {"MVI A,5"});
-    QStringList listing = Lines(Form->ListBox1);
+    QStringList listing = Lines(Form->Listing->ListBox1);
     int dialogs = Dialogs.InputCaptions.size();
     Key(Qt::Key_F1);
     Key(Qt::Key_F5, Qt::ControlModifier);
@@ -428,12 +433,12 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     Form->Clear1->trigger();
     EXPECT_EQ(Machine.PC, 100);
     EXPECT_EQ(Machine.Regs[RegA], 0);
-    EXPECT_EQ(Form->Edit9->text(), "100");
-    EXPECT_EQ(Lines(Form->ListBox1), listing);
+    EXPECT_EQ(Form->Registers->Edit9->text(), "100");
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), listing);
     EXPECT_EQ(Dialogs.InputCaptions.size(), dialogs);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
 }
 
 // --- Missing data files -----------------------------------------------------
@@ -471,25 +476,27 @@ TEST_F(BareDirectory, MissingTableShowsOneErrorAndKeepsTheDesignTimeWindow) {
     EXPECT_EQ(Machine.SP, 0);
     EXPECT_EQ(Machine.Cond[CondNZ], 0);
     QStringList texts;
-    for (QLineEdit* e : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6,
-                         form.Edit7, form.Edit8, form.Edit9, form.Edit10})
+    for (QLineEdit* e : {form.Registers->Edit1, form.Registers->Edit2, form.Registers->Edit3,
+                         form.Registers->Edit4, form.Registers->Edit5, form.Registers->Edit6,
+                         form.Registers->Edit7, form.Registers->Edit8, form.Registers->Edit9,
+                         form.Registers->Edit10})
         texts << e->text();
     EXPECT_EQ(texts, QStringList({"EDIT1", "EDIT2", "EDIT3", "EDIT4", "EDIT5", "EDIT6", "EDIT7",
                                   "EDIT8", "EDIT9", "EDIT10"}));
-    EXPECT_EQ(Lines(form.ListBox1), Lines(form.ListBox3));
-    EXPECT_EQ(form.ListBox1->count(), 247);
-    EXPECT_EQ(form.ListBox2->count(), 0);
+    EXPECT_EQ(Lines(form.Listing->ListBox1), Lines(form.ListBox3));
+    EXPECT_EQ(form.Listing->ListBox1->count(), 247);
+    EXPECT_EQ(form.Memory->ListBox2->count(), 0);
     EXPECT_EQ(form.windowTitle(), "Zeb - ");
 
     // The program goes on: New resets the machine and fills every display.
     form.show();
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
-    EXPECT_EQ(form.Edit9->text(), "100");
-    EXPECT_EQ(form.Edit10->text(), "1024");
-    EXPECT_EQ(form.ListBox1->count(), 1024);
-    EXPECT_EQ(form.ListBox1->item(5)->text(), "0005: ");
-    EXPECT_EQ(form.ListBox2->count(), 1025);
+    EXPECT_EQ(form.Registers->Edit9->text(), "100");
+    EXPECT_EQ(form.Registers->Edit10->text(), "1024");
+    EXPECT_EQ(form.Listing->ListBox1->count(), 1024);
+    EXPECT_EQ(form.Listing->ListBox1->item(5)->text(), "0005: ");
+    EXPECT_EQ(form.Memory->ListBox2->count(), 1025);
     EXPECT_EQ(Dialogs.Errors.size(), 1);
 }
 
@@ -504,13 +511,13 @@ TEST_F(BareDirectory, MissingRunPicturesAreReportedOnceAndTheRunGoesOn) {
 
     // HLT at 100 and 101, typed as bytes: there is no table to assemble with.
     for (int a : {100, 101}) {
-        form.ListBox2->setCurrentRow(a);
+        form.Memory->ListBox2->setCurrentRow(a);
         Dialogs.Inputs.push_back(QStringLiteral("76H"));
-        QTest::keyClick(form.ListBox2, Qt::Key_Return);
+        QTest::keyClick(form.Memory->ListBox2, Qt::Key_Return);
     }
     QTest::keyClick(&form, Qt::Key_F9);
     EXPECT_EQ(Machine.PC, 101);
-    EXPECT_FALSE(form.Running);
+    EXPECT_FALSE(form.RunControl->Running);
     ASSERT_EQ(Dialogs.Errors.size(), 1);
     EXPECT_TRUE(Dialogs.Errors[0].contains(".BMP")) << Dialogs.Errors[0].toStdString();
     QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
@@ -524,7 +531,7 @@ TEST_F(BareDirectory, MissingRunPicturesAreReportedOnceAndTheRunGoesOn) {
 TEST_F(MainWindow, EnterOnTheListingAssemblesAndMovesToTheNextLine) {
     ClickAddress(100);
     Dialogs.Inputs.push_back(QStringLiteral("MVI A,10"));
-    QTest::keyClick(Form->ListBox1, Qt::Key_Return);
+    QTest::keyClick(Form->Listing->ListBox1, Qt::Key_Return);
 
     EXPECT_EQ(Dialogs.InputCaptions, QStringList{QString::fromUtf8("Nova instrução")});
     EXPECT_EQ(Dialogs.InputPrompts, QStringList{QString::fromUtf8("Instrução a assemblar:")});
@@ -532,45 +539,45 @@ TEST_F(MainWindow, EnterOnTheListingAssemblesAndMovesToTheNextLine) {
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Machine.Memory[100], 0x3E);
     EXPECT_EQ(Machine.Memory[101], 10);
-    EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: MVI A,10 ");
-    EXPECT_EQ(Form->ListBox1->item(101)->text(), "0102: NOP");
-    EXPECT_EQ(Form->ListBox1->count(), 1023);
-    EXPECT_EQ(Form->ListBox1->currentRow(), 101);
-    EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:3E");
-    EXPECT_EQ(Form->ListBox2->item(101)->text(), "0065:0A");
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: MVI A,10 ");
+    EXPECT_EQ(Form->Listing->ListBox1->item(101)->text(), "0102: NOP");
+    EXPECT_EQ(Form->Listing->ListBox1->count(), 1023);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 101);
+    EXPECT_EQ(Form->Memory->ListBox2->item(100)->text(), "0064:3E");
+    EXPECT_EQ(Form->Memory->ListBox2->item(101)->text(), "0065:0A");
+    EXPECT_TRUE(Form->Files->Modified);
 
     QTest::keyClick(Form.get(), Qt::Key_F7);
-    EXPECT_EQ(Form->Edit7->text(), "10");
-    EXPECT_EQ(Form->Edit9->text(), "102");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "10");
+    EXPECT_EQ(Form->Registers->Edit9->text(), "102");
 }
 
 TEST_F(MainWindow, DoubleClickOnTheListingAssemblesAtThatLine) {
     Dialogs.Inputs.push_back(QStringLiteral("INR B"));
-    DoubleClickRow(Form->ListBox1, 7);
+    DoubleClickRow(Form->Listing->ListBox1, 7);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 1);
     EXPECT_EQ(Machine.Memory[7], 0x04);
-    EXPECT_EQ(Form->ListBox1->item(7)->text().trimmed(), "0007: INR B");
-    EXPECT_EQ(Form->ListBox1->currentRow(), 8);
+    EXPECT_EQ(Form->Listing->ListBox1->item(7)->text().trimmed(), "0007: INR B");
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 8);
 }
 
 TEST_F(MainWindow, TypedProgramShowsInListingMemoryAndRegisters) {
     Type(100, {"MVI A,5", "MVI B,3", "ADD B", "STA 500", "HLT"});
-    QStringList listing = TrimmedLines(Form->ListBox1);
+    QStringList listing = TrimmedLines(Form->Listing->ListBox1);
     EXPECT_EQ(listing.mid(100, 6), QStringList({"0100: MVI A,5", "0102: MVI B,3", "0104: ADD B",
                                                 "0105: STA 500", "0108: HLT", "0109: NOP"}));
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
-    EXPECT_EQ(Form->ListBox2->item(105)->text(), "0069:32");
-    EXPECT_EQ(Form->ListBox2->item(106)->text(), "006A:F4");
-    EXPECT_EQ(Form->ListBox2->item(107)->text(), "006B:01");
-    EXPECT_EQ(SelectedText(Form->ListBox1), "0109: NOP");
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
+    EXPECT_EQ(Form->Memory->ListBox2->item(105)->text(), "0069:32");
+    EXPECT_EQ(Form->Memory->ListBox2->item(106)->text(), "006A:F4");
+    EXPECT_EQ(Form->Memory->ListBox2->item(107)->text(), "006B:01");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0109: NOP");
 
     Key(Qt::Key_F9);
-    EXPECT_EQ(Form->Edit7->text(), "8");
-    EXPECT_EQ(Form->Edit1->text(), "3");
-    EXPECT_EQ(Form->Edit9->text(), "109");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "8");
+    EXPECT_EQ(Form->Registers->Edit1->text(), "3");
+    EXPECT_EQ(Form->Registers->Edit9->text(), "109");
     EXPECT_EQ(Machine.Memory[500], 8);
-    EXPECT_EQ(Form->ListBox2->item(500)->text(), "01F4:08");
+    EXPECT_EQ(Form->Memory->ListBox2->item(500)->text(), "01F4:08");
 }
 
 struct TRelistCase {
@@ -590,8 +597,8 @@ TEST_P(Relisting, MeetsTheOldListingAgain) {
     for (auto [address, text] : c.Edits)
         Type(address, {text});
     QStringList expected = QString::fromLatin1(c.Lines).split('|');
-    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(c.Row, expected.size()), expected);
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(c.Row, expected.size()), expected);
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,17 +632,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, AnEditOnTheLastLineKeepsThatLineSelected) {
     Machine.Memory[1022] = 0xC3; // JMP 195, its high byte at 1024
     Machine.Memory[1023] = 195;
-    Form->FillListing();
-    ASSERT_EQ(SelectedText(Form->ListBox1), QString());
-    ASSERT_EQ(Form->ListBox1->item(Form->ListBox1->count() - 1)->text().trimmed(), "1022: JMP 195");
+    Form->Listing->FillListing();
+    ASSERT_EQ(SelectedText(Form->Listing->ListBox1), QString());
+    ASSERT_EQ(Form->Listing->ListBox1->item(Form->Listing->ListBox1->count() - 1)->text().trimmed(),
+              "1022: JMP 195");
     Type(1022, {"NOP"});
-    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(1020),
               QStringList({"1020: NOP", "1021: NOP", "1022: NOP"}));
-    EXPECT_EQ(SelectedText(Form->ListBox1), "1022: NOP");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "1022: NOP");
 
     // Enter after Enter stays on the last line.
     Type(1022, {"INR A", "DCR A"});
-    EXPECT_EQ(SelectedText(Form->ListBox1), "1022: DCR A");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "1022: DCR A");
     EXPECT_EQ(Machine.Memory[1021], 0);
 }
 
@@ -644,7 +652,7 @@ TEST_F(MainWindow, RelistingThatReachesTheEndKeepsLinesInsideTheLastInstruction)
     // after INR A at 1021 the LXI at 1022 takes bytes up to 1024.
     StoreByte(1022, "1");
     Type(1021, {"INR A"});
-    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(1020),
               QStringList({"1020: NOP", "1021: INR A", "1022: LXI B,0", "1023: NOP"}));
 }
 
@@ -659,12 +667,12 @@ TEST_F(MainWindow, RelistingWithNoOldLineLeftCoversMemoryToTheEndWithAByteOperan
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
     StoreByte(1024, "5");
-    ASSERT_EQ(TrimmedLines(Form->ListBox1).last(), "1022: MVI B,62");
+    ASSERT_EQ(TrimmedLines(Form->Listing->ListBox1).last(), "1022: MVI B,62");
 
     Type(1021, {"MVI A,1"});
-    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(1020),
               QStringList({"1020: NOP", "1021: MVI A,1", "1023: MVI A,5"}));
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
 }
 
 TEST_F(MainWindow, RelistingWithNoOldLineLeftCoversMemoryToTheEnd) {
@@ -674,12 +682,13 @@ TEST_F(MainWindow, RelistingWithNoOldLineLeftCoversMemoryToTheEnd) {
     WriteAll(TempFile("end.zeb"), image);
     Dialogs.OpenNames.push_back(TempFile("end.zeb"));
     QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
-    ASSERT_EQ(Form->ListBox1->item(Form->ListBox1->count() - 1)->text().trimmed(), "1021: LXI B,0");
+    ASSERT_EQ(Form->Listing->ListBox1->item(Form->Listing->ListBox1->count() - 1)->text().trimmed(),
+              "1021: LXI B,0");
 
     Type(1021, {"NOP"});
-    EXPECT_EQ(TrimmedLines(Form->ListBox1).mid(1020),
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(1020),
               QStringList({"1020: NOP", "1021: NOP", "1022: NOP", "1023: NOP"}));
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
 }
 
 struct TAsmErrorCase {
@@ -698,15 +707,15 @@ class AssemblerError : public MainWindow, public testing::WithParamInterface<TAs
 TEST_P(AssemblerError, IsShownAndChangesNoDisplayButTheBytesWritten) {
     const TAsmErrorCase& c = GetParam();
     int row = RowOf(c.Address);
-    ClickRow(Form->ListBox1, row);
-    QStringList listing = Lines(Form->ListBox1);
+    ClickRow(Form->Listing->ListBox1, row);
+    QStringList listing = Lines(Form->Listing->ListBox1);
     Dialogs.Inputs.push_back(QString::fromLatin1(c.Text));
-    QTest::keyClick(Form->ListBox1, Qt::Key_Return);
+    QTest::keyClick(Form->Listing->ListBox1, Qt::Key_Return);
     EXPECT_EQ(Dialogs.Errors, QStringList{QString::fromLatin1(c.Message)});
-    EXPECT_EQ(Lines(Form->ListBox1), listing);
-    ExpectMemoryViewShowsMemory(Form->ListBox2);
-    EXPECT_EQ(Form->ListBox1->currentRow(), row);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), listing);
+    ExpectMemoryViewShowsMemory(Form->Memory->ListBox2);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), row);
+    EXPECT_FALSE(Form->Files->Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AssemblerError,
@@ -721,30 +730,30 @@ INSTANTIATE_TEST_SUITE_P(Codes, AssemblerError,
 TEST_F(MainWindow, CancelOrNoSelectionAssemblesNothing) {
     // No line selected: the dialog still asks, then nothing happens.
     Dialogs.Inputs.push_back(QStringLiteral("MVI A,1"));
-    Form->ListBox1->setFocus();
-    QTest::keyClick(Form->ListBox1, Qt::Key_Return);
+    Form->Listing->ListBox1->setFocus();
+    QTest::keyClick(Form->Listing->ListBox1, Qt::Key_Return);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 1);
     EXPECT_EQ(Machine.Memory[100], 0);
 
     ClickAddress(100);
     Dialogs.Inputs.push_back(std::nullopt);
-    QTest::keyClick(Form->ListBox1, Qt::Key_Return);
+    QTest::keyClick(Form->Listing->ListBox1, Qt::Key_Return);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 2);
     EXPECT_EQ(Machine.Memory[100], 0);
-    EXPECT_EQ(Form->ListBox1->currentRow(), 100);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 100);
+    EXPECT_FALSE(Form->Files->Modified);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
 TEST_F(MainWindow, OtherKeysOnTheListsOpenNoDialog) {
-    ClickRow(Form->ListBox1, 100);
-    ClickRow(Form->ListBox2, 100);
-    for (QListWidget* list : {Form->ListBox1, Form->ListBox2})
+    ClickRow(Form->Listing->ListBox1, 100);
+    ClickRow(Form->Memory->ListBox2, 100);
+    for (QListWidget* list : {Form->Listing->ListBox1, Form->Memory->ListBox2})
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_A, Qt::Key_Escape})
             QTest::keyClick(list, key);
     EXPECT_TRUE(Dialogs.InputCaptions.isEmpty());
     // The keys still do what they do in a list.
-    EXPECT_EQ(Form->ListBox1->currentRow(), 101);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 101);
 }
 
 // --- Memory bytes -----------------------------------------------------------
@@ -767,11 +776,11 @@ TEST_P(MemoryByte, IsStoredModulo256AndShown) {
     EXPECT_EQ(Dialogs.InputTexts, QStringList{QString()});
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Machine.Memory[5], c.Byte);
-    EXPECT_EQ(Form->ListBox2->item(5)->text(), MemoryLine(5, c.Byte));
-    EXPECT_EQ(Form->ListBox2->currentRow(), 6);
+    EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), MemoryLine(5, c.Byte));
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 6);
     // The listing is not decoded again, and nothing counts as a change.
-    EXPECT_EQ(Form->ListBox1->item(5)->text(), "0005: NOP");
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Form->Listing->ListBox1->item(5)->text(), "0005: NOP");
+    EXPECT_FALSE(Form->Files->Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MemoryByte,
@@ -784,36 +793,36 @@ TEST_F(MainWindow, InvalidMemoryByteIsReportedAndStoresNothing) {
     StoreByte(5, "1Z");
     EXPECT_EQ(Dialogs.Errors, QStringList{"Erro 5"});
     EXPECT_EQ(Machine.Memory[5], 0);
-    EXPECT_EQ(Form->ListBox2->item(5)->text(), "0005:00");
-    EXPECT_EQ(Form->ListBox2->currentRow(), 5);
+    EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), "0005:00");
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 5);
 }
 
 TEST_F(MainWindow, MemoryByteByDoubleClickAndAtTheLastAddress) {
     Dialogs.Inputs.push_back(QStringLiteral("7"));
-    DoubleClickRow(Form->ListBox2, 1024);
+    DoubleClickRow(Form->Memory->ListBox2, 1024);
     EXPECT_EQ(Machine.Memory[1024], 7);
-    EXPECT_EQ(Form->ListBox2->item(1024)->text(), "0400:07");
-    EXPECT_EQ(Form->ListBox2->count(), 1025);
+    EXPECT_EQ(Form->Memory->ListBox2->item(1024)->text(), "0400:07");
+    EXPECT_EQ(Form->Memory->ListBox2->count(), 1025);
 
     // The M register shows it only at the next refresh.
-    TypeInto(Form->Edit5, "4");
-    EXPECT_EQ(Form->Edit8->text(), "0");
+    TypeInto(Form->Registers->Edit5, "4");
+    EXPECT_EQ(Form->Registers->Edit8->text(), "0");
     Key(Qt::Key_F7);
-    EXPECT_EQ(Form->Edit8->text(), "7");
-    EXPECT_TRUE(IsAqua(Form->Edit8));
+    EXPECT_EQ(Form->Registers->Edit8->text(), "7");
+    EXPECT_TRUE(IsAqua(Form->Registers->Edit8));
 }
 
 TEST_F(MainWindow, MemoryByteWithoutSelectionOrCancelledStoresNothing) {
     Dialogs.Inputs.push_back(QStringLiteral("9"));
-    QTest::keyClick(Form->ListBox2, Qt::Key_Return);
-    ClickRow(Form->ListBox2, 3);
+    QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
+    ClickRow(Form->Memory->ListBox2, 3);
     Dialogs.Inputs.push_back(std::nullopt);
-    QTest::keyClick(Form->ListBox2, Qt::Key_Return);
+    QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 2);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     for (int a = 0; a < MemorySize; ++a)
         ASSERT_EQ(Machine.Memory[a], 0) << a;
-    EXPECT_EQ(Form->ListBox2->currentRow(), 3);
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 3);
 }
 
 // --- Run control ------------------------------------------------------------
@@ -821,17 +830,17 @@ TEST_F(MainWindow, MemoryByteWithoutSelectionOrCancelledStoresNothing) {
 TEST_F(MainWindow, RunStopsAfterHltOnItsLineAndGoesOnAfterIt) {
     Type(100, {"MVI A,5", "HLT", "INR A", "HLT"});
     Key(Qt::Key_F9);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 103);
-    EXPECT_EQ(Form->Edit7->text(), "5");
-    EXPECT_EQ(SelectedText(Form->ListBox1), "0102: HLT");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "5");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0102: HLT");
     EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), ButtonPicture("PLAY.BMP"));
 
     QTest::mouseClick(Form->SpeedButton9, Qt::LeftButton);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 105);
-    EXPECT_EQ(Form->Edit7->text(), "6");
-    EXPECT_EQ(SelectedText(Form->ListBox1), "0104: HLT");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "6");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0104: HLT");
 }
 
 TEST_F(MainWindow, SecondRunStopsTheRun) {
@@ -841,20 +850,20 @@ TEST_F(MainWindow, SecondRunStopsTheRun) {
     QImage duringRun;
     QTimer::singleShot(20, Form.get(), [&] {
         duringRun = IconImage(Form->SpeedButton9->icon());
-        EXPECT_TRUE(Form->Running);
+        EXPECT_TRUE(Form->RunControl->Running);
         Key(Qt::Key_F9);
         stopped = true;
         countAtStop = MakeWord(Machine.Regs[RegB], Machine.Regs[RegC]);
     });
     Key(Qt::Key_F9);
     ASSERT_TRUE(stopped);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_GT(countAtStop, 0);
     // Not one more instruction after the pass that handled the second Run.
     EXPECT_EQ(MakeWord(Machine.Regs[RegB], Machine.Regs[RegC]), countAtStop);
     EXPECT_EQ(duringRun, ButtonPicture("STOP.BMP"));
     EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), ButtonPicture("PLAY.BMP"));
-    EXPECT_EQ(Form->Edit2->text().toInt(), countAtStop % 256);
+    EXPECT_EQ(Form->Registers->Edit2->text().toInt(), countAtStop % 256);
 }
 
 TEST_F(MainWindow, CommandsRunInsideARun) {
@@ -862,22 +871,22 @@ TEST_F(MainWindow, CommandsRunInsideARun) {
     // goes on at the typed PC.
     Type(100, {"INR B", "JMP 100", "HLT"});
     QTimer::singleShot(10, Form.get(), [&] {
-        TypeInto(Form->Edit7, "77");
-        TypeInto(Form->Edit9, "104");
+        TypeInto(Form->Registers->Edit7, "77");
+        TypeInto(Form->Registers->Edit9, "104");
     });
     Key(Qt::Key_F9);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 105);
     EXPECT_EQ(Machine.Regs[RegA], 77);
-    EXPECT_EQ(Form->Edit7->text(), "77");
-    EXPECT_EQ(SelectedText(Form->ListBox1), "0104: HLT");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "77");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0104: HLT");
 }
 
 TEST_F(MainWindow, ClosingTheWindowStopsTheRun) {
     QSignalSpy closed(Form.get(), &TForm1::Closed);
     QTimer::singleShot(20, Form.get(), [&] { Form->close(); });
     Key(Qt::Key_F9);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(closed.count(), 1);
 }
@@ -889,9 +898,9 @@ TEST_F(MainWindow, TraceIntoExecutesOneInstructionAndLeavesTheSelection) {
     EXPECT_EQ(Machine.PC, 101);
     QTest::mouseClick(Form->SpeedButton11, Qt::LeftButton);
     EXPECT_EQ(Machine.PC, 103);
-    EXPECT_EQ(Form->Edit7->text(), "9");
-    EXPECT_EQ(Form->ListBox1->currentRow(), 50);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_EQ(Form->Registers->Edit7->text(), "9");
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 50);
+    EXPECT_FALSE(Form->RunControl->Running);
 }
 
 // CALL, a taken conditional call and RST push the return address without
@@ -904,10 +913,10 @@ TEST_F(MainWindow, TracedCallsAndRestartsShowTheBytesTheyPushed) {
     for (int step = 0; step < 8; ++step) {
         SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(Machine.PC));
         Key(Qt::Key_F7);
-        ExpectMemoryViewShowsMemory(Form->ListBox2);
+        ExpectMemoryViewShowsMemory(Form->Memory->ListBox2);
     }
     EXPECT_EQ(Machine.PC, 107); // past the HLT: every routine returned
-    EXPECT_EQ(Form->ListBox2->item(998)->text(), MemoryLine(998, 106));
+    EXPECT_EQ(Form->Memory->ListBox2->item(998)->text(), MemoryLine(998, 106));
 }
 
 struct TSingleStepCase {
@@ -924,15 +933,15 @@ class StepOverSingle : public MainWindow, public testing::WithParamInterface<TSi
 TEST_P(StepOverSingle, ExecutesOneInstructionAndSelectsIt) {
     const TSingleStepCase& c = GetParam();
     Type(100, {c.Instruction});
-    QString executed = TrimmedLines(Form->ListBox1)[100];
+    QString executed = TrimmedLines(Form->Listing->ListBox1)[100];
     ClickAddress(10);
     Key(Qt::Key_F8);
     EXPECT_EQ(Machine.PC, c.PC);
     EXPECT_EQ(Machine.SP, c.SP);
-    EXPECT_EQ(Form->Edit9->text().toInt(), c.PC);
-    EXPECT_EQ(Form->Edit10->text().toInt(), c.SP);
-    EXPECT_EQ(SelectedText(Form->ListBox1), executed);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_EQ(Form->Registers->Edit9->text().toInt(), c.PC);
+    EXPECT_EQ(Form->Registers->Edit10->text().toInt(), c.SP);
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), executed);
+    EXPECT_FALSE(Form->RunControl->Running);
 }
 
 // After a reset NZ holds and Z does not.
@@ -952,10 +961,10 @@ class StepOverUnlisted : public MainWindow, public testing::WithParamInterface<i
 TEST_P(StepOverUnlisted, ClearsTheListingSelection) {
     Type(100, {"JMP 300"});
     ClickAddress(50);
-    TypeInto(Form->Edit9, QString::number(GetParam()));
+    TypeInto(Form->Registers->Edit9, QString::number(GetParam()));
     Key(Qt::Key_F8);
-    EXPECT_TRUE(Form->ListBox1->selectedItems().isEmpty());
-    EXPECT_FALSE(Form->Running);
+    EXPECT_TRUE(Form->Listing->ListBox1->selectedItems().isEmpty());
+    EXPECT_FALSE(Form->RunControl->Running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, StepOverUnlisted, testing::Values(101, 1024));
@@ -963,11 +972,11 @@ INSTANTIATE_TEST_SUITE_P(Addresses, StepOverUnlisted, testing::Values(101, 1024)
 TEST_F(MainWindow, StepOverThenRunStartsARunAtOnce) {
     Type(100, {"MVI A,5", "HLT"});
     Key(Qt::Key_F8);
-    EXPECT_EQ(Form->Edit7->text(), "5");
-    EXPECT_FALSE(Form->Running);
+    EXPECT_EQ(Form->Registers->Edit7->text(), "5");
+    EXPECT_FALSE(Form->RunControl->Running);
     Key(Qt::Key_F9);
     EXPECT_EQ(Machine.PC, 103);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
 }
 
 struct TCallCase {
@@ -985,18 +994,18 @@ TEST_P(StepOverCall, RunsTheRoutineUntilItReturns) {
     const TCallCase& c = GetParam();
     Type(100, {c.Call, "HLT"});
     Type(500, {"MVI A,7", "INR B", "PUSH B", "POP D", "RET"});
-    if (c.SetZero) ClickBox(Form->CheckBox2);
+    if (c.SetZero) ClickBox(Form->Registers->CheckBox2);
     Key(Qt::Key_F8);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 103);
     EXPECT_EQ(Machine.SP, 1024);
     // The displays show the state reached.
-    EXPECT_EQ(Form->Edit7->text(), "7");
-    EXPECT_EQ(Form->Edit1->text(), "1");
-    EXPECT_EQ(Form->Edit3->text(), "1");
-    EXPECT_EQ(Form->Edit9->text(), "103");
-    EXPECT_EQ(Form->Edit10->text(), "1024");
-    EXPECT_EQ(SelectedText(Form->ListBox1), "0100: " + QString::fromLatin1(c.Call));
+    EXPECT_EQ(Form->Registers->Edit7->text(), "7");
+    EXPECT_EQ(Form->Registers->Edit1->text(), "1");
+    EXPECT_EQ(Form->Registers->Edit3->text(), "1");
+    EXPECT_EQ(Form->Registers->Edit9->text(), "103");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "1024");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0100: " + QString::fromLatin1(c.Call));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, StepOverCall,
@@ -1014,21 +1023,21 @@ TEST_F(MainWindow, StepOverEndsOnlyWhenTheStackIsBackToo) {
     Type(500, {"DCR B", "RZ", "JMP 102"});
     Key(Qt::Key_F8);
     Key(Qt::Key_F8);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 105);
     EXPECT_EQ(Machine.SP, 1024);
     EXPECT_EQ(Machine.Regs[RegB], 0);
-    EXPECT_EQ(Form->Edit10->text(), "1024");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "1024");
 }
 
 TEST_F(MainWindow, StepOverEndsAtAHltInsideTheRoutine) {
     Type(100, {"CALL 500"});
     Type(500, {"MVI A,1", "HLT", "MVI A,2"});
     Key(Qt::Key_F8);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.PC, 503);
-    EXPECT_EQ(Form->Edit7->text(), "1");
-    EXPECT_EQ(Form->Edit10->text(), "1022");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "1");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "1022");
 }
 
 class StepOverStop : public MainWindow, public testing::WithParamInterface<Qt::Key> {};
@@ -1038,10 +1047,10 @@ TEST_P(StepOverStop, EndlessRoutineRunsWithFrozenDisplaysUntilStopped) {
     Type(500, {"INR C", "JMP 500"});
     bool stopped = false;
     QTimer::singleShot(20, Form.get(), [&] {
-        EXPECT_TRUE(Form->Running);
-        EXPECT_EQ(Form->Edit9->text(), "100");
-        EXPECT_EQ(Form->Edit10->text(), "1024");
-        EXPECT_EQ(Form->Edit2->text(), "0");
+        EXPECT_TRUE(Form->RunControl->Running);
+        EXPECT_EQ(Form->Registers->Edit9->text(), "100");
+        EXPECT_EQ(Form->Registers->Edit10->text(), "1024");
+        EXPECT_EQ(Form->Registers->Edit2->text(), "0");
         // The routine is running (C itself may have wrapped to any value).
         EXPECT_GE(Machine.PC, 500);
         EXPECT_LE(Machine.PC, 504);
@@ -1050,10 +1059,10 @@ TEST_P(StepOverStop, EndlessRoutineRunsWithFrozenDisplaysUntilStopped) {
     });
     Key(Qt::Key_F8);
     ASSERT_TRUE(stopped);
-    EXPECT_FALSE(Form->Running);
-    EXPECT_EQ(Form->Edit9->text().toInt(), Machine.PC);
-    EXPECT_EQ(Form->Edit10->text(), "1022");
-    EXPECT_EQ(Form->Edit2->text().toInt(), Machine.Regs[RegC]);
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_EQ(Form->Registers->Edit9->text().toInt(), Machine.PC);
+    EXPECT_EQ(Form->Registers->Edit10->text(), "1022");
+    EXPECT_EQ(Form->Registers->Edit2->text().toInt(), Machine.Regs[RegC]);
     EXPECT_EQ(IconImage(Form->SpeedButton9->icon()),
               GetParam() == Qt::Key_F9 ? ButtonPicture("PLAY.BMP")
                                        : IconImage(ToolPicture(TToolPicture::Run)));
@@ -1068,10 +1077,10 @@ TEST_F(MainWindow, StepOverDuringARunStopsIt) {
     Type(100, {"INX B", "JMP 100"});
     QTimer::singleShot(20, Form.get(), [&] { Key(Qt::Key_F8); });
     Key(Qt::Key_F9);
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->Running);
     // The next Run starts a run rather than stopping one.
     Type(104, {"HLT"});
-    TypeInto(Form->Edit9, "104");
+    TypeInto(Form->Registers->Edit9, "104");
     Key(Qt::Key_F9);
     EXPECT_EQ(Machine.PC, 105);
 }
@@ -1091,15 +1100,16 @@ TEST_P(RunToCursor, TracesUpToAndIncludingTheSelectedLine) {
     const TCursorCase& c = GetParam();
     for (auto [address, text] : c.Program)
         Type(address, {text});
-    TypeInto(Form->Edit9, QString::number(c.StartPC));
+    TypeInto(Form->Registers->Edit9, QString::number(c.StartPC));
     ClickAddress(c.Target);
     QImage before = IconImage(Form->SpeedButton9->icon());
     Key(Qt::Key_F4);
     EXPECT_EQ(Machine.PC, c.EndPC);
-    EXPECT_EQ(Form->Edit9->text().toInt(), c.EndPC);
-    EXPECT_EQ(SelectedText(Form->ListBox1), TrimmedLines(Form->ListBox1)[RowOf(c.Target)]);
-    EXPECT_FALSE(Form->Running);
-    EXPECT_FALSE(Form->RunToCursorActive());
+    EXPECT_EQ(Form->Registers->Edit9->text().toInt(), c.EndPC);
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1),
+              TrimmedLines(Form->Listing->ListBox1)[RowOf(c.Target)]);
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_FALSE(Form->RunControl->RunToCursorActive());
     // F4 leaves the Run button's picture alone.
     EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), before);
 }
@@ -1135,21 +1145,21 @@ TEST_P(RunToCursorStop, EndlessLoopBelowTheTargetIsStopped) {
     QImage duringRun;
     QTimer::singleShot(20, Form.get(), [&] {
         duringRun = IconImage(Form->SpeedButton9->icon());
-        EXPECT_TRUE(Form->RunToCursorActive());
+        EXPECT_TRUE(Form->RunControl->RunToCursorActive());
         Key(GetParam());
         stopped = true;
     });
     QTest::mouseClick(Form->SpeedButton12, Qt::LeftButton);
     ASSERT_TRUE(stopped);
-    EXPECT_FALSE(Form->RunToCursorActive());
-    EXPECT_FALSE(Form->Running);
+    EXPECT_FALSE(Form->RunControl->RunToCursorActive());
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_LE(Machine.PC, 103);
     EXPECT_EQ(duringRun, ButtonPicture("STOP.BMP"));
     EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), ButtonPicture("PLAY.BMP"));
 
     // Stopping leaves nothing behind: the next Run to Cursor runs.
     Type(104, {"HLT"});
-    TypeInto(Form->Edit9, "104");
+    TypeInto(Form->Registers->Edit9, "104");
     ClickAddress(104);
     Key(Qt::Key_F4);
     EXPECT_EQ(Machine.PC, 105);
@@ -1164,32 +1174,32 @@ INSTANTIATE_TEST_SUITE_P(ByRunOrRunToCursor, RunToCursorStop,
 TEST_F(MainWindow, RunToCursorEndsWhenPcIsTypedPastTheTarget) {
     Type(100, {"JMP 100"});
     ClickAddress(110);
-    QTimer::singleShot(20, Form.get(), [&] { TypeInto(Form->Edit9, "200"); });
+    QTimer::singleShot(20, Form.get(), [&] { TypeInto(Form->Registers->Edit9, "200"); });
     Key(Qt::Key_F4);
     EXPECT_EQ(Machine.PC, 200);
-    EXPECT_FALSE(Form->RunToCursorActive());
+    EXPECT_FALSE(Form->RunControl->RunToCursorActive());
 }
 
 TEST_F(MainWindow, PcHereFromThePopupMenu) {
     ClickAddress(150);
-    QPoint at = RowCentre(Form->ListBox1, 150);
+    QPoint at = RowCentre(Form->Listing->ListBox1, 150);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
-                                Form->ListBox1->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(Form->ListBox1->viewport(), &menuEvent);
+                                Form->Listing->ListBox1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Form->Listing->ListBox1->viewport(), &menuEvent);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->PopupMenu1));
     QTest::mouseClick(Form->PopupMenu1, Qt::LeftButton, {},
                       Form->PopupMenu1->actionGeometry(Form->Run3).center());
     EXPECT_EQ(Machine.PC, 150);
-    EXPECT_EQ(Form->Edit9->text(), "150");
+    EXPECT_EQ(Form->Registers->Edit9->text(), "150");
     EXPECT_EQ(AquaEdits(), QStringList{"PC"});
-    EXPECT_EQ(Form->ListBox1->currentRow(), 150);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 150);
     EXPECT_EQ(Machine.Memory[150], 0); // nothing executed
 
     // The other two items do nothing.
     Form->InsertBreakpoint1->trigger();
     Form->Clear1->trigger();
     EXPECT_EQ(Machine.PC, 150);
-    EXPECT_EQ(Form->ListBox1->currentRow(), 150);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 150);
 }
 
 TEST_F(MainWindow, PcHereReadsTheLineAddressInDecimal) {
@@ -1197,8 +1207,8 @@ TEST_F(MainWindow, PcHereReadsTheLineAddressInDecimal) {
     ClickAddress(1000);
     Form->Run3->trigger();
     EXPECT_EQ(Machine.PC, 1000);
-    Form->ListBox1->clearSelection();
-    TypeInto(Form->Edit9, "5");
+    Form->Listing->ListBox1->clearSelection();
+    TypeInto(Form->Registers->Edit9, "5");
     Form->Run3->trigger();
     EXPECT_EQ(Machine.PC, 5);
 }
@@ -1254,29 +1264,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TRegisterCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, RegisterIsWrittenOnEveryKeystroke) {
-    Form->Edit1->setFocus();
-    Form->Edit1->selectAll();
-    QTest::keyClick(Form->Edit1, Qt::Key_1);
+    Form->Registers->Edit1->setFocus();
+    Form->Registers->Edit1->selectAll();
+    QTest::keyClick(Form->Registers->Edit1, Qt::Key_1);
     EXPECT_EQ(Machine.Regs[RegB], 1);
-    QTest::keyClick(Form->Edit1, Qt::Key_2);
+    QTest::keyClick(Form->Registers->Edit1, Qt::Key_2);
     EXPECT_EQ(Machine.Regs[RegB], 12);
-    QTest::keyClick(Form->Edit1, Qt::Key_Backspace);
-    QTest::keyClick(Form->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(Form->Registers->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(Form->Registers->Edit1, Qt::Key_Backspace);
     EXPECT_EQ(Machine.Regs[RegB], 0);
 }
 
 TEST_F(MainWindow, MCannotBeTypedInto) {
     Machine.Memory[0] = 9;
-    TypeInto(Form->Edit8, "5");
-    EXPECT_EQ(Form->Edit8->text(), "0");
+    TypeInto(Form->Registers->Edit8, "5");
+    EXPECT_EQ(Form->Registers->Edit8->text(), "0");
     EXPECT_EQ(Machine.Memory[0], 9);
     EXPECT_EQ(Machine.Regs[RegM], 0);
 }
 
 TEST_F(MainWindow, TypedTextDifferingFromTheValueIsColouredAtTheNextRefresh) {
-    TypeInto(Form->Edit1, "012");
+    TypeInto(Form->Registers->Edit1, "012");
     Key(Qt::Key_F7);
-    EXPECT_EQ(Form->Edit1->text(), "12");
+    EXPECT_EQ(Form->Registers->Edit1->text(), "12");
     EXPECT_EQ(AquaEdits(), QStringList({"B", "PC"}));
     Key(Qt::Key_F7);
     EXPECT_EQ(AquaEdits(), QStringList{"PC"});
@@ -1289,19 +1299,19 @@ TEST_F(MainWindow, OnlyChangedRegistersAreColouredUntilTheNextRefresh) {
     EXPECT_EQ(AquaEdits(), QStringList({"A", "PC"}));
     Key(Qt::Key_F7);
     EXPECT_EQ(AquaEdits(), QStringList({"H", "L", "M", "PC"}));
-    EXPECT_EQ(Form->Edit8->text(), "118");
+    EXPECT_EQ(Form->Registers->Edit8->text(), "118");
     // A refresh in which nothing changed colours nothing.
-    Form->ListBox1->setCurrentRow(RowOf(105));
+    Form->Listing->ListBox1->setCurrentRow(RowOf(105));
     Form->Run3->trigger();
     EXPECT_EQ(AquaEdits(), QStringList());
     Machine.Regs[RegA] = 6;
-    Form->RefreshRegisters();
+    Form->Registers->RefreshRegisters();
     EXPECT_EQ(AquaEdits(), QStringList{"A"});
 }
 
 struct TFlagCase {
     const char* Name;
-    QCheckBox* TForm1::*Box;
+    QCheckBox* TRegisterPanel::*Box;
     int Set;     // the Cond byte a check sets, -1 for AC
     int Partner; // its complement, -1 for none
 };
@@ -1313,7 +1323,7 @@ class FlagBox : public MainWindow, public testing::WithParamInterface<TFlagCase>
 
 TEST_P(FlagBox, ClickWritesThePairAndRefreshShowsIt) {
     const TFlagCase& c = GetParam();
-    QCheckBox* box = (*Form).*c.Box;
+    QCheckBox* box = (*Form->Registers).*c.Box;
     auto flag = [&](int index) { return index < 0 ? Machine.AC : Machine.Cond[index]; };
     uint8_t others[8];
     std::copy(std::begin(Machine.Cond), std::end(Machine.Cond), others);
@@ -1345,19 +1355,18 @@ TEST_P(FlagBox, ClickWritesThePairAndRefreshShowsIt) {
         Machine.Cond[c.Set] = 1;
     else
         Machine.AC = 1;
-    Form->RefreshRegisters();
+    Form->Registers->RefreshRegisters();
     EXPECT_TRUE(box->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, FlagBox,
-                         testing::Values(TFlagCase{"Sign", &TForm1::CheckBox1, CondM, CondP},
-                                         TFlagCase{"Zero", &TForm1::CheckBox2, CondZ, CondNZ},
-                                         TFlagCase{"AuxiliaryCarry", &TForm1::CheckBox3, -1, -1},
-                                         TFlagCase{"Parity", &TForm1::CheckBox4, CondPE, CondPO},
-                                         TFlagCase{"Carry", &TForm1::CheckBox5, CondC, CondNC}),
-                         [](const testing::TestParamInfo<TFlagCase>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagBox,
+    testing::Values(TFlagCase{"Sign", &TRegisterPanel::CheckBox1, CondM, CondP},
+                    TFlagCase{"Zero", &TRegisterPanel::CheckBox2, CondZ, CondNZ},
+                    TFlagCase{"AuxiliaryCarry", &TRegisterPanel::CheckBox3, -1, -1},
+                    TFlagCase{"Parity", &TRegisterPanel::CheckBox4, CondPE, CondPO},
+                    TFlagCase{"Carry", &TRegisterPanel::CheckBox5, CondC, CondNC}),
+    [](const testing::TestParamInfo<TFlagCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, RefreshMakesABrokenPairComplementaryOnlyWhenTheBoxChanges) {
     // Unchecked box, both bytes 1: the box is checked and NZ cleared.
@@ -1366,16 +1375,16 @@ TEST_F(MainWindow, RefreshMakesABrokenPairComplementaryOnlyWhenTheBoxChanges) {
     // Unchecked box, both bytes 0: the box stays, the pair stays broken.
     Machine.Cond[CondC] = 0;
     Machine.Cond[CondNC] = 0;
-    Form->RefreshRegisters();
-    EXPECT_TRUE(Form->CheckBox2->isChecked());
+    Form->Registers->RefreshRegisters();
+    EXPECT_TRUE(Form->Registers->CheckBox2->isChecked());
     EXPECT_EQ(Machine.Cond[CondNZ], 0);
-    EXPECT_FALSE(Form->CheckBox5->isChecked());
+    EXPECT_FALSE(Form->Registers->CheckBox5->isChecked());
     EXPECT_EQ(Machine.Cond[CondNC], 0);
 
     // Checked box, both bytes 0: unchecked, and NZ set.
     Machine.Cond[CondZ] = 0;
-    Form->RefreshRegisters();
-    EXPECT_FALSE(Form->CheckBox2->isChecked());
+    Form->Registers->RefreshRegisters();
+    EXPECT_FALSE(Form->Registers->CheckBox2->isChecked());
     EXPECT_EQ(Machine.Cond[CondNZ], 1);
 }
 
@@ -1383,10 +1392,10 @@ TEST_F(MainWindow, ExecutedFlagsShowInTheBoxes) {
     Type(100, {"MVI A,255", "ADI 1"});
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
-    EXPECT_TRUE(Form->CheckBox2->isChecked());  // zero
-    EXPECT_TRUE(Form->CheckBox5->isChecked());  // carry
-    EXPECT_TRUE(Form->CheckBox4->isChecked());  // even parity
-    EXPECT_FALSE(Form->CheckBox1->isChecked()); // sign
+    EXPECT_TRUE(Form->Registers->CheckBox2->isChecked());  // zero
+    EXPECT_TRUE(Form->Registers->CheckBox5->isChecked());  // carry
+    EXPECT_TRUE(Form->Registers->CheckBox4->isChecked());  // even parity
+    EXPECT_FALSE(Form->Registers->CheckBox1->isChecked()); // sign
 }
 
 // --- I/O window toggle ------------------------------------------------------
@@ -1434,37 +1443,37 @@ TEST_F(MainWindow, SaveNewOpenRoundTrip) {
     EXPECT_EQ(Dialogs.InputPrompts.last(), "Quantidade:");
     EXPECT_EQ(Dialogs.InputTexts.last(), "1024");
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_EQ(Form->FileName, QFileInfo(path).absoluteFilePath());
+    EXPECT_FALSE(Form->Files->Modified);
+    EXPECT_EQ(Form->Files->FileName, QFileInfo(path).absoluteFilePath());
     QByteArray saved = ReadAll(path);
     ASSERT_EQ(saved.size(), 1024);
     EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char*>(Machine.Memory), 1024));
-    QStringList listing = Lines(Form->ListBox1);
+    QStringList listing = Lines(Form->Listing->ListBox1);
 
     // New without changes asks nothing and clears everything.
     QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
     EXPECT_EQ(Machine.Memory[100], 0);
-    EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: NOP");
-    EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:00");
+    EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: NOP");
+    EXPECT_EQ(Form->Memory->ListBox2->item(100)->text(), "0064:00");
 
-    TypeInto(Form->Edit9, "7");
-    TypeInto(Form->Edit1, "33");
+    TypeInto(Form->Registers->Edit9, "7");
+    TypeInto(Form->Registers->Edit1, "33");
     Dialogs.OpenNames.push_back(path);
     QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     EXPECT_EQ(Dialogs.FileDialogs.last().Title, "Open File");
     EXPECT_EQ(Dialogs.FileDialogs.last().DefaultExtension, "zeb");
-    EXPECT_EQ(Lines(Form->ListBox1), listing);
-    EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:3E");
-    EXPECT_EQ(Form->ListBox2->item(1024)->text(), "0400:00");
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), listing);
+    EXPECT_EQ(Form->Memory->ListBox2->item(100)->text(), "0064:3E");
+    EXPECT_EQ(Form->Memory->ListBox2->item(1024)->text(), "0400:00");
     EXPECT_EQ(Form->windowIconText(), "Zeb - prog.zeb");
     EXPECT_EQ(Form->windowTitle(), "Zeb - ");
     // Open resets nothing and marks nothing.
     EXPECT_EQ(Machine.PC, 7);
     EXPECT_EQ(Machine.Regs[RegB], 33);
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_EQ(Form->FileName, QFileInfo(path).absoluteFilePath());
+    EXPECT_FALSE(Form->Files->Modified);
+    EXPECT_EQ(Form->Files->FileName, QFileInfo(path).absoluteFilePath());
 }
 
 TEST_F(MainWindow, SaveAfterSaveAsOrNewWritesTheSameFileWithoutAsking) {
@@ -1495,7 +1504,7 @@ TEST_F(MainWindow, SaveAfterSaveAsOrNewWritesTheSameFileWithoutAsking) {
     Form->SaveAs1->trigger();
     EXPECT_EQ(Dialogs.FileDialogs.size(), 2);
     EXPECT_EQ(ReadAll(other).size(), 12);
-    EXPECT_EQ(Form->FileName, QFileInfo(other).absoluteFilePath());
+    EXPECT_EQ(Form->Files->FileName, QFileInfo(other).absoluteFilePath());
 }
 
 TEST_F(MainWindow, CancelledSaveDialogWritesNothingAndAsksNoQuantity) {
@@ -1504,8 +1513,8 @@ TEST_F(MainWindow, CancelledSaveDialogWritesNothingAndAsksNoQuantity) {
     QTest::mouseClick(Form->SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(Dialogs.FileDialogs.size(), 1);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 1); // only the instruction
-    EXPECT_TRUE(Form->FileName.isEmpty());
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Files->FileName.isEmpty());
+    EXPECT_TRUE(Form->Files->Modified);
 }
 
 TEST_F(MainWindow, CancelledQuantityKeepsTheNameAndTheMark) {
@@ -1514,8 +1523,8 @@ TEST_F(MainWindow, CancelledQuantityKeepsTheNameAndTheMark) {
     Dialogs.SaveNames.push_back(path);
     Dialogs.Inputs.push_back(std::nullopt);
     QTest::mouseClick(Form->SpeedButton3, Qt::LeftButton);
-    EXPECT_EQ(Form->FileName, QFileInfo(path).absoluteFilePath());
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(Form->Files->FileName, QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(Form->Files->Modified);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -1544,11 +1553,11 @@ TEST_P(SaveQuantity, WritesThatManyBytesOrRefuses) {
     EXPECT_EQ(Dialogs.Errors, messages);
     if (c.Written < 0) {
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_TRUE(Form->Modified);
+        EXPECT_TRUE(Form->Files->Modified);
     } else {
         QByteArray saved = ReadAll(path);
         EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char*>(Machine.Memory), c.Written));
-        EXPECT_FALSE(Form->Modified);
+        EXPECT_FALSE(Form->Files->Modified);
     }
 }
 
@@ -1571,7 +1580,7 @@ TEST_F(MainWindow, FailedSaveLeavesTheOldFileAndTheMark) {
     Dialogs.Inputs.push_back(QStringLiteral("1x"));
     QTest::mouseClick(Form->SpeedButton4, Qt::LeftButton);
     EXPECT_EQ(ReadAll(path), QByteArray(5, 'x'));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Files->Modified);
 
     // A directory cannot be written: the system's description, nothing else.
     Dialogs.Errors.clear();
@@ -1580,7 +1589,7 @@ TEST_F(MainWindow, FailedSaveLeavesTheOldFileAndTheMark) {
     QTest::mouseClick(Form->SpeedButton4, Qt::LeftButton);
     ASSERT_EQ(Dialogs.Errors.size(), 1);
     EXPECT_FALSE(Dialogs.Errors[0].startsWith("Erro ")) << Dialogs.Errors[0].toStdString();
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Files->Modified);
 }
 
 // Where the file system refuses the save: one clear message, the old file
@@ -1647,8 +1656,8 @@ TEST_P(SaveFault, ShowsOneErrorAndKeepsTheOldFileAndTheMark) {
         EXPECT_FALSE(Dialogs.Errors[0].startsWith("Erro ")) << Dialogs.Errors[0].toStdString();
         EXPECT_TRUE(Dialogs.Errors[0].contains(target)) << Dialogs.Errors[0].toStdString();
     }
-    EXPECT_TRUE(Form->Modified);
-    EXPECT_EQ(Form->FileName, QFileInfo(target).absoluteFilePath());
+    EXPECT_TRUE(Form->Files->Modified);
+    EXPECT_EQ(Form->Files->FileName, QFileInfo(target).absoluteFilePath());
     if (hasOld) {
         EXPECT_EQ(ReadAll(target), old);
     }
@@ -1660,7 +1669,7 @@ TEST_P(SaveFault, ShowsOneErrorAndKeepsTheOldFileAndTheMark) {
     Dialogs.Inputs.push_back(QStringLiteral("1024"));
     Form->Save1->trigger();
     EXPECT_EQ(Dialogs.Errors.size(), 2);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Files->Modified);
     if (hasOld) {
         EXPECT_EQ(ReadAll(target), old);
     }
@@ -1736,9 +1745,9 @@ TEST_P(OpenFault, ChangesNoMemory) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), MemorySize), memory);
     EXPECT_EQ(Form->windowIconText(),
               c.Read ? "Zeb - " + QFileInfo(path).fileName() : QStringLiteral("Zeb"));
-    EXPECT_EQ(Form->ListBox1->item(100)->text(),
+    EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(),
               c.Read ? QStringLiteral("0100: MVI A,0 ") : QStringLiteral("0100: NOP"));
-    EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:3E");
+    EXPECT_EQ(Form->Memory->ListBox2->item(100)->text(), "0064:3E");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1754,7 +1763,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     // A byte stored through the memory view is not decoded until a refill.
     StoreByte(100, "3EH");
-    ASSERT_EQ(Form->ListBox1->item(100)->text(), "0100: NOP");
+    ASSERT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: NOP");
     QString path = TempFile("long.zeb");
     WriteAll(path, QByteArray(1025, char(0x11)));
     Dialogs.OpenNames.push_back(path);
@@ -1762,9 +1771,9 @@ TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     EXPECT_EQ(Dialogs.Errors, QStringList{"Error 1"});
     EXPECT_EQ(Machine.Memory[0], 0);
     EXPECT_EQ(Machine.Memory[100], 0x3E);
-    EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: MVI A,0 ");
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
-    EXPECT_EQ(Form->ListBox2->count(), 1025);
+    EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: MVI A,0 ");
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
+    EXPECT_EQ(Form->Memory->ListBox2->count(), 1025);
     EXPECT_EQ(Form->windowIconText(), "Zeb - long.zeb");
 }
 
@@ -1778,11 +1787,11 @@ TEST_F(MainWindow, OpenOfAShortFileChangesOnlyItsBytes) {
     for (int a = 0; a < 10; ++a)
         EXPECT_EQ(Machine.Memory[a], 0x3C) << a;
     EXPECT_EQ(Machine.Memory[10], 0x0C);
-    EXPECT_EQ(Form->ListBox2->item(9)->text(), "0009:3C");
-    EXPECT_EQ(Form->ListBox2->item(10)->text(), "000A:0C");
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
-    EXPECT_EQ(Form->Edit9->text(), "100");
-    EXPECT_TRUE(Form->Modified); // Open leaves the mark alone
+    EXPECT_EQ(Form->Memory->ListBox2->item(9)->text(), "0009:3C");
+    EXPECT_EQ(Form->Memory->ListBox2->item(10)->text(), "000A:0C");
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
+    EXPECT_EQ(Form->Registers->Edit9->text(), "100");
+    EXPECT_TRUE(Form->Files->Modified); // Open leaves the mark alone
 }
 
 TEST_F(MainWindow, OpenOfAnEmptyFileChangesNothing) {
@@ -1803,7 +1812,7 @@ TEST_F(MainWindow, CancelledOrFailedOpenLeavesTheTitleAndTheLists) {
     ASSERT_EQ(Dialogs.Errors.size(), 1);
     EXPECT_TRUE(Dialogs.Errors[0].contains("missing.zeb")) << Dialogs.Errors[0].toStdString();
     EXPECT_EQ(Form->windowIconText(), "Zeb");
-    EXPECT_EQ(Form->ListBox1->count(), 1024);
+    EXPECT_EQ(Form->Listing->ListBox1->count(), 1024);
 }
 
 TEST_F(MainWindow, AfterOpenSaveStillAsksForAName) {
@@ -1838,21 +1847,21 @@ TEST_P(NewProgram, AsksOnlyAboutUnsavedChanges) {
     } else {
         StoreByte(100, "3EH");
     }
-    TypeInto(Form->Edit9, "9");
+    TypeInto(Form->Registers->Edit9, "9");
     QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(Dialogs.Questions, c.Answer ? QStringList{UnsavedQuestion} : QStringList());
     if (c.Resets) {
         EXPECT_EQ(Machine.Memory[100], 0);
         EXPECT_EQ(Machine.PC, 100);
-        EXPECT_EQ(Form->Edit9->text(), "100");
-        EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: NOP");
-        EXPECT_EQ(Form->ListBox2->item(100)->text(), "0064:00");
-        EXPECT_FALSE(Form->Modified);
+        EXPECT_EQ(Form->Registers->Edit9->text(), "100");
+        EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: NOP");
+        EXPECT_EQ(Form->Memory->ListBox2->item(100)->text(), "0064:00");
+        EXPECT_FALSE(Form->Files->Modified);
     } else {
         EXPECT_EQ(Machine.Memory[100], 0x3E);
         EXPECT_EQ(Machine.PC, 9);
-        EXPECT_EQ(Form->ListBox1->item(100)->text(), "0100: MVI A,5 ");
-        EXPECT_TRUE(Form->Modified);
+        EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: MVI A,5 ");
+        EXPECT_TRUE(Form->Files->Modified);
     }
 }
 
@@ -1924,17 +1933,17 @@ TEST_F(MainWindow, PrintWritesEveryListingLineOnceToThePrinter) {
     EXPECT_FALSE(Form->Print1->isEnabled());
     QTest::mouseClick(Form->SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(setups, 1);
-    EXPECT_EQ(Form->PrintedLines(), Form->ListBox1->count());
-    EXPECT_EQ(Form->PrintedLines(), 1024 - 2 - 1 - 2);
+    EXPECT_EQ(Form->Listing->PrintedLines(), Form->Listing->ListBox1->count());
+    EXPECT_EQ(Form->Listing->PrintedLines(), 1024 - 2 - 1 - 2);
     EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF"));
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
     // Printing leaves the listing as it was.
-    EXPECT_EQ(Lines(Form->ListBox1), DecodedListing());
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing());
 }
 
 TEST_F(MainWindow, CancelledPrintPrintsNothing) {
     QTest::mouseClick(Form->SpeedButton5, Qt::LeftButton);
-    EXPECT_EQ(Form->PrintedLines(), 0);
+    EXPECT_EQ(Form->Listing->PrintedLines(), 0);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 

@@ -5,9 +5,9 @@
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
-#include "ui/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
@@ -90,7 +90,7 @@ TEST_F(X11Titles, CaptionsAreExactlyTheWindowsOwn) {
         EXPECT_EQ(main["_NET_WM_NAME"], "Zeb - ");
         EXPECT_EQ(main["_NET_WM_ICON_NAME"], "Zeb");
 
-        Form1->OpenProgramFile(Program);
+        Form1->Files->OpenProgramFile(Program);
         main = TitleProperties(Form1);
         EXPECT_EQ(main["WM_NAME"], "Zeb - ");
         EXPECT_EQ(main["_NET_WM_NAME"], "Zeb - ");
