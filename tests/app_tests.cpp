@@ -1,5 +1,7 @@
 // The zeb program's whole life, start-up to exit, driven from inside its own
 // event loops.
+#include "when_started.h"
+
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
@@ -31,17 +33,6 @@ class ZebProcess : public testing::Test {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* console = qobject_cast<TConsoleWindow*>(w)) return console;
         return nullptr;
-    }
-
-    // Runs action once start-up is over: events are handled while the
-    // windows are still being created.
-    static void WhenStarted(TApplication& app, std::function<void()> action) {
-        QTimer::singleShot(10, &app, [&app, action] {
-            if (IOForm && Form1 && Form1->isVisible())
-                action();
-            else
-                WhenStarted(app, action);
-        });
     }
 
     // Ends a loop that should have ended by itself, so the test fails

@@ -1,4 +1,5 @@
-// One program for the main window's tests, whose rooms each have a file.
+// The main() of the window tests: the toolkit starts after the tests are
+// listed, since listing them needs no window system.
 #include <QApplication>
 #include <gtest/gtest.h>
 

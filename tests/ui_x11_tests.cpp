@@ -2,6 +2,8 @@
 // way to the window system (an application display name is appended to every
 // one), so the texts are read back from the server, not from the widgets.
 // Runs under xvfb-run with the xcb platform.
+#include "when_started.h"
+
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
@@ -62,15 +64,6 @@ class X11Titles : public testing::Test {
         QFile file(Program);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(200, '\0') + QByteArray(1, '\xDD')); // rejected at 200
-    }
-
-    static void WhenStarted(TApplication& app, std::function<void()> action) {
-        QTimer::singleShot(10, &app, [&app, action] {
-            if (IOForm && Form1 && Form1->isVisible())
-                action();
-            else
-                WhenStarted(app, action);
-        });
     }
 
     QTemporaryDir Dir;
