@@ -27,6 +27,8 @@ const char* const Usage = R"(usage:
       written and OUT stays as it was.
   zeb-cli list IMAGE [--table PATH]
       Prints the program listing of IMAGE.
+  zeb-cli --version
+      Prints the version.
   --table PATH replaces the instruction table file 8085.tbl.
 )";
 
@@ -211,6 +213,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         help = help || a == "--help" || a == "-h";
     if (help) {
         out << Usage;
+        return 0;
+    }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        out << "zeb-cli " ZEB_VERSION "\n";
         return 0;
     }
     TOptions o;

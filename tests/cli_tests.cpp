@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -524,6 +525,19 @@ TEST(Cli, Help) {
               "--image IN", "--out OUT", "zeb-cli list IMAGE", "--table PATH"})
             EXPECT_TRUE(Contains(r.Out, part)) << flag << ": " << part;
     }
+}
+
+// Wherever --version stands, it prints the project's version and nothing
+// runs; help2man reads this line for the man page.
+TEST(Cli, Version) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--version"}, {"run", "missing.zeb", "--version"}}) {
+        TResult r = Cli(args);
+        EXPECT_EQ(r.Code, 0);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.Out, "zeb-cli " ZEB_VERSION "\n");
+    }
+    EXPECT_TRUE(std::regex_match(ZEB_VERSION, std::regex("[0-9]+(\\.[0-9]+)+")));
 }
 
 // A stream whose every write fails, like a file on a full disk.
