@@ -515,6 +515,168 @@ INSTANTIATE_TEST_SUITE_P(
             "TableMissing", {"list", "<dir>/none.zeb", "--table", "<dir>/no.tbl"}, "<dir>/no.tbl"}),
     [](const testing::TestParamInfo<TFileCase>& info) { return std::string(info.param.Name); });
 
+// ---------------------------------------------------------------------------
+// Intel HEX images
+
+const std::string HexEnd = ":00000001FF\n";
+// MVI A,5; HLT at 100, as WriteIntelHex writes it: the row from 96.
+const std::string SmallHex = ":10006000000000003E0576000000000000000000D7\n" + HexEnd;
+const TBytes SmallProgram = {0x3E, 5, 0x76};
+
+TEST_F(CliTest, ConvertRawToHexAndBack) {
+    WriteBytes(Dir / "p.zeb", Image(100, SmallProgram, 200)); // shorter than memory
+    TResult r = Cli({"convert", Dir / "p.zeb", Dir / "p.hex"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, "");
+    TBytes hex = ReadBytes(Dir / "p.hex");
+    EXPECT_EQ(std::string(hex.begin(), hex.end()), SmallHex);
+
+    r = Cli({"convert", Dir / "p.hex", Dir / "back.ZEB"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadBytes(Dir / "back.ZEB"), Image(100, SmallProgram));
+
+    // Every byte of memory 0..1023 survives the trip.
+    TBytes full(1024);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = uint8_t(i * 37 + 11);
+    WriteBytes(Dir / "full.zeb", full);
+    EXPECT_EQ(Cli({"convert", Dir / "full.zeb", Dir / "full.Hex"}).Code, 0);
+    EXPECT_EQ(Cli({"convert", Dir / "full.Hex", Dir / "again.zeb"}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "again.zeb"), full);
+}
+
+struct TConvertFault {
+    const char* Name;
+    std::string In;    // the input file's name; "" for none
+    std::string Input; // its content
+    std::vector<std::string> Args;
+    int Code;
+    std::string Err; // "<dir>" stands for the test's directory; "usage" for a usage error
+};
+
+void PrintTo(const TConvertFault& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliConvertFault : public CliTest, public testing::WithParamInterface<TConvertFault> {};
+
+// A refused conversion writes nothing: the old OUT stays as it was.
+TEST_P(CliConvertFault, WritesNothing) {
+    const TConvertFault& c = GetParam();
+    if (!c.In.empty()) WriteText(Dir / c.In, c.Input);
+    WriteText(Dir / "out.hex", "old");
+    WriteText(Dir / "out.zeb", "old");
+    TResult r = Cli(InDir(c.Args, Dir.Path));
+    EXPECT_EQ(r.Code, c.Code);
+    EXPECT_EQ(r.Out, "");
+    if (c.Err == "usage")
+        EXPECT_TRUE(Contains(r.Err, "usage:")) << r.Err;
+    else
+        EXPECT_EQ(r.Err, InDir({c.Err}, Dir.Path)[0]);
+    for (const char* out : {"out.hex", "out.zeb"}) {
+        TBytes kept = ReadBytes(Dir / out);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "old") << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliConvertFault,
+    testing::Values(
+        TConvertFault{"RawTooLong",
+                      "in.zeb",
+                      std::string(1025, 'x'),
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex"},
+                      1,
+                      "Error 1\n"},
+        TConvertFault{"BadChecksum",
+                      "in.hex",
+                      ":0100010001FD\n:0100020001FD\n" + HexEnd,
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex:2: bad checksum\n"},
+        TConvertFault{"OutsideMemory",
+                      "in.hex",
+                      ":01040600FFF6\n" + HexEnd,
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex:1: address 1030 is outside the memory (0..1023)\n"},
+        TConvertFault{"NoEndRecord",
+                      "in.hex",
+                      "",
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex: no end-of-file record\n"},
+        TConvertFault{"MissingInput",
+                      "",
+                      "",
+                      {"convert", "<dir>/none.hex", "<dir>/out.zeb"},
+                      1,
+                      "zeb-cli: \"<dir>/none.hex\": No such file or directory\n"},
+        TConvertFault{
+            "SameKind", "in.zeb", "", {"convert", "<dir>/in.zeb", "<dir>/out.zeb"}, 2, "usage"},
+        TConvertFault{
+            "UnknownKind", "in.bin", "", {"convert", "<dir>/in.bin", "<dir>/out.hex"}, 2, "usage"},
+        TConvertFault{
+            "NoExtension", "in.zeb", "", {"convert", "<dir>/in.zeb", "<dir>/out"}, 2, "usage"},
+        TConvertFault{"OneFile", "in.zeb", "", {"convert", "<dir>/in.zeb"}, 2, "usage"},
+        TConvertFault{"ThreeFiles",
+                      "in.zeb",
+                      "",
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex", "<dir>/x.hex"},
+                      2,
+                      "usage"},
+        TConvertFault{"AnOption",
+                      "in.zeb",
+                      "",
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex", "--table", "x"},
+                      2,
+                      "usage"}),
+    [](const testing::TestParamInfo<TConvertFault>& info) { return std::string(info.param.Name); });
+
+// Every command that reads an image reads HEX as it reads the raw image of
+// the same memory.
+TEST_F(CliTest, HexImagesReadAsRawOnes) {
+    WriteBytes(Dir / "p.zeb", Image(100, SmallProgram));
+    WriteText(Dir / "p.HEX", SmallHex);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"run", "<image>"}, {"list", "<image>"}}) {
+        std::vector<std::string> raw = args, hex = args;
+        raw[1] = Dir / "p.zeb";
+        hex[1] = Dir / "p.HEX";
+        TResult fromRaw = Cli(raw), fromHex = Cli(hex);
+        EXPECT_EQ(fromHex.Code, 0) << args[0];
+        EXPECT_EQ(fromHex.Err, "") << args[0];
+        EXPECT_EQ(fromHex.Out, fromRaw.Out) << args[0];
+    }
+    TResult r =
+        Cli({"asm", "--image", Dir / "p.HEX", "--at", "103", "--out", Dir / "q.hex"}, "OUT 2\n");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Cli({"convert", Dir / "q.hex", Dir / "q.zeb"}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "q.zeb"), Image(100, {0x3E, 5, 0x76, 0xD3, 2}));
+}
+
+class CliBadHex : public CliTest, public testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CliBadHex, NamesTheFileAndLine) {
+    WriteText(Dir / "bad.hex", "\n:10006000000000003E057600000000000000000000\n" + HexEnd);
+    TResult r = Cli(InDir(GetParam().Args, Dir.Path));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, InDir({"<dir>/bad.hex:2: bad checksum\n"}, Dir.Path)[0]);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliBadHex,
+                         testing::Values(TCommandCase{"Run", {"run", "<dir>/bad.hex"}},
+                                         TCommandCase{"List", {"list", "<dir>/bad.hex"}},
+                                         TCommandCase{"Asm",
+                                                      {"asm", "--image", "<dir>/bad.hex", "--out",
+                                                       "<dir>/out.zeb"}}),
+                         CaseName);
+
 TEST(Cli, Help) {
     for (const char* flag : {"--help", "-h"}) {
         TResult r = Cli({flag});
