@@ -70,6 +70,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         TOptions o = ParseArgs(args);
         if (o.Command == "run")
             code = RunCommand(m, o, out, err);
+        else if (o.Command == "trace")
+            code = TraceCommand(m, o, out, err);
         else if (o.Command == "asm")
             code = AssembleCommand(m, o, in, err);
         else if (o.Command == "convert")

@@ -85,16 +85,27 @@ TRunOutcome RunProgram(TMachine& m, long steps) {
     return outcome;
 }
 
+void WriteRegistersJson(std::ostream& out, const TMachine& m) {
+    const uint8_t* r = m.Regs;
+    out << "\"a\":" << int(r[RegA]) << ",\"b\":" << int(r[RegB]) << ",\"c\":" << int(r[RegC])
+        << ",\"d\":" << int(r[RegD]) << ",\"e\":" << int(r[RegE]) << ",\"h\":" << int(r[RegH])
+        << ",\"l\":" << int(r[RegL]);
+}
+
+void WriteFlagsJson(std::ostream& out, const TMachine& m) {
+    out << "\"flags\":{\"s\":" << int(m.Cond[CondM]) << ",\"z\":" << int(m.Cond[CondZ])
+        << ",\"ac\":" << int(m.AC) << ",\"p\":" << int(m.Cond[CondPE])
+        << ",\"cy\":" << int(m.Cond[CondC]) << "}";
+}
+
 void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome) {
     static const char Hex[] = "0123456789abcdef";
-    const uint8_t* r = m.Regs;
     out << "{\"halted\":" << (outcome.Halted ? "true" : "false") << ",\"steps\":" << outcome.Steps
-        << ",\"pc\":" << m.PC << ",\"sp\":" << m.SP << ",\"a\":" << int(r[RegA])
-        << ",\"b\":" << int(r[RegB]) << ",\"c\":" << int(r[RegC]) << ",\"d\":" << int(r[RegD])
-        << ",\"e\":" << int(r[RegE]) << ",\"h\":" << int(r[RegH]) << ",\"l\":" << int(r[RegL])
-        << ",\"flags\":{\"s\":" << int(m.Cond[CondM]) << ",\"z\":" << int(m.Cond[CondZ])
-        << ",\"ac\":" << int(m.AC) << ",\"p\":" << int(m.Cond[CondPE])
-        << ",\"cy\":" << int(m.Cond[CondC]) << "},\"ports\":[";
+        << ",\"pc\":" << m.PC << ",\"sp\":" << m.SP << ",";
+    WriteRegistersJson(out, m);
+    out << ",";
+    WriteFlagsJson(out, m);
+    out << ",\"ports\":[";
     for (int p = 0; p < PortCount; ++p)
         out << (p ? "," : "") << int(m.Ports[p]);
     out << "],\"memory\":\"";

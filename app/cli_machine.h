@@ -62,6 +62,11 @@ struct TRunOutcome {
 // Executes until HLT or steps instructions.
 TRunOutcome RunProgram(TMachine& m, long steps);
 
+// "a":5,"b":0,... to "l", and "flags":{"s":0,...,"cy":0}, as the state
+// line and the trace write them.
+void WriteRegistersJson(std::ostream& out, const TMachine& m);
+void WriteFlagsJson(std::ostream& out, const TMachine& m);
+
 // run's final line: the whole state as one JSON object.
 void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome);
 

@@ -125,8 +125,9 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     if (args.empty()) throw TUsageError("no command");
     o.Command = args[0];
     const std::string& c = o.Command;
-    if (!OneOf(c, {"run", "convert", "asm", "list"})) throw TUsageError("unknown command: " + c);
-    bool runs = OneOf(c, {"run", "trace", "check"});
+    if (!OneOf(c, {"run", "trace", "convert", "asm", "list"}))
+        throw TUsageError("unknown command: " + c);
+    bool runs = OneOf(c, {"run", "trace"});
     bool table = c != "convert";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -1,6 +1,6 @@
 // End-to-end tests of zeb-cli: whole command lines through RunCli, with
 // programs in temporary files.
-#include "app/cli.h"
+#include "cli_support.h"
 #include "core/console.h"
 #include "core/executor.h"
 
@@ -17,93 +17,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zeb-cli-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        fs::remove_all(Path, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-
-    fs::path Path;
-};
-
-struct TResult {
-    int Code;
-    std::string Out, Err;
-};
-
-TResult Cli(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int code = RunCli(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-using TBytes = std::vector<uint8_t>;
-
-TBytes ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const TBytes& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-// size bytes of zeros with program at address at.
-TBytes Image(uint16_t at, const TBytes& program, size_t size = 1024) {
-    TBytes image(size, 0);
-    std::copy(program.begin(), program.end(), image.begin() + at);
-    return image;
-}
-
-// The run command's JSON: head is everything before the memory key.
-std::string StateJson(const std::string& head, TBytes memory) {
-    static const char Digits[] = "0123456789abcdef";
-    memory.resize(1025, 0);
-    std::string json = head + ",\"memory\":\"";
-    for (uint8_t b : memory)
-        json += {Digits[b >> 4], Digits[b & 15]};
-    return json + "\"}\n";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != text.npos;
-}
-
-const std::string AllPortsIdle = "\"ports\":[255,255,255,255,255,255,255,255]";
-
-class CliTest : public testing::Test {
-  protected:
-    TTempDir Dir;
-};
 
 // A small program goes through all three commands: its text is assembled
 // into a file, the file is listed, and the listed program runs to HLT.
@@ -276,28 +190,6 @@ TEST_F(CliTest, RejectedOpcodesGoToStderr) {
     ExecuteInstruction(m);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid intruction\n");
     EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
-}
-
-struct TCommandCase {
-    const char* Name;
-    std::vector<std::string> Args; // "<dir>" stands for the test's directory
-};
-
-std::vector<std::string> InDir(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> result;
-    for (std::string a : args) {
-        if (size_t at = a.find("<dir>"); at != a.npos) a.replace(at, 5, dir.string());
-        result.push_back(a);
-    }
-    return result;
-}
-
-void PrintTo(const TCommandCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-std::string CaseName(const testing::TestParamInfo<TCommandCase>& info) {
-    return info.param.Name;
 }
 
 class CliTooLong : public CliTest, public testing::WithParamInterface<TCommandCase> {};
@@ -473,7 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCommandCase{"ListWithoutImage", {"list"}}, TCommandCase{"AsmWithoutOut", {"asm"}},
         TCommandCase{"AsmWithFile", {"asm", "--out", "<dir>/out.zeb", "x.zeb"}},
         TCommandCase{"AsmAtTooLarge", {"asm", "--out", "<dir>/out.zeb", "--at", "1024"}},
-        TCommandCase{"TableWithoutValue", {"list", "a", "--table"}}),
+        TCommandCase{"TableWithoutValue", {"list", "a", "--table"}},
+        TCommandCase{"TraceWithoutImage", {"trace"}},
+        TCommandCase{"TraceFormatUnknown", {"trace", "a", "--format", "xml"}},
+        TCommandCase{"FormatOnRun", {"run", "a", "--format", "text"}},
+        TCommandCase{"AsmOptionOnTrace", {"trace", "a", "--out", "<dir>/out.zeb"}}),
     CaseName);
 
 struct TFileCase {
