@@ -72,6 +72,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             code = RunCommand(m, o, out, err);
         else if (o.Command == "trace")
             code = TraceCommand(m, o, out, err);
+        else if (o.Command == "check")
+            code = CheckCommand(m, o, out, err);
         else if (o.Command == "asm")
             code = AssembleCommand(m, o, in, err);
         else if (o.Command == "convert")

@@ -9,6 +9,7 @@
 
 int RunCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
 int TraceCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
+int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
 int AssembleCommand(TMachine& m, const TOptions& o, std::istream& in, std::ostream& err);
 int ListCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
 int ConvertCommand(TMachine& m, const TOptions& o, std::ostream& err);

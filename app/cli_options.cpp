@@ -125,9 +125,9 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     if (args.empty()) throw TUsageError("no command");
     o.Command = args[0];
     const std::string& c = o.Command;
-    if (!OneOf(c, {"run", "trace", "convert", "asm", "list"}))
+    if (!OneOf(c, {"run", "trace", "check", "convert", "asm", "list"}))
         throw TUsageError("unknown command: " + c);
-    bool runs = OneOf(c, {"run", "trace"});
+    bool runs = OneOf(c, {"run", "trace", "check"});
     bool table = c != "convert";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];

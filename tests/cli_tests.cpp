@@ -573,15 +573,37 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliBadHex,
                                                        "<dir>/out.zeb"}}),
                          CaseName);
 
+// The help is the man page's source: every command, option and format.
 TEST(Cli, Help) {
-    for (const char* flag : {"--help", "-h"}) {
-        TResult r = Cli({flag});
-        EXPECT_EQ(r.Code, 0) << flag;
-        EXPECT_EQ(r.Err, "") << flag;
-        for (const char* part :
-             {"zeb-cli run IMAGE", "--pc N", "--steps N", "--port P=V", "zeb-cli asm", "--at N",
-              "--image IN", "--out OUT", "zeb-cli list IMAGE", "--table PATH"})
-            EXPECT_TRUE(Contains(r.Out, part)) << flag << ": " << part;
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"check", "--help"}}) {
+        TResult r = Cli(args);
+        EXPECT_EQ(r.Code, 0) << args[0];
+        EXPECT_EQ(r.Err, "") << args[0];
+        for (const char* part : {"zeb-cli run IMAGE",
+                                 "--pc N",
+                                 "--steps N",
+                                 "--port P=V",
+                                 "zeb-cli trace IMAGE",
+                                 "--format F",
+                                 "JSON Lines",
+                                 "zeb-cli check IMAGE...",
+                                 "--expect NAME=VALUE",
+                                 "--tap",
+                                 "mem[ADDR]",
+                                 "port[P]",
+                                 "TAP version 13",
+                                 "zeb-cli convert IN OUT",
+                                 "Intel HEX",
+                                 "zeb-cli asm",
+                                 "--at N",
+                                 "--image IN",
+                                 "--out OUT",
+                                 "zeb-cli list IMAGE",
+                                 "--table PATH",
+                                 "--version",
+                                 "Exit status"})
+            EXPECT_TRUE(Contains(r.Out, part)) << args[0] << ": " << part;
     }
 }
 
