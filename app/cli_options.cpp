@@ -17,16 +17,15 @@ Commands:
       line of JSON: halted, steps, pc, sp, a b c d e h l, flags (s z ac p
       cy), ports and memory (1025 bytes in hexadecimal).
 
-  zeb-cli trace IMAGE [--pc N] [--steps N] [--port P=V]... [--format F]
-                [--table PATH]
-      Runs as run does and prints one JSON object per executed instruction
-      (JSON Lines): step, address, bytes, text (as the listing writes it),
-      then after it a b c d e h l sp pc, flags, writes (each byte the
-      instruction wrote, pushes included, as address and value), out (the
-      port and value of an OUT, or null) and console (the message of a
-      rejected opcode, or null); then the same final line as run. Writes
-      above address 1024 and outputs to ports above 7 change nothing and are
-      not listed.
+  zeb-cli trace IMAGE [--format F] [--pc N] [--steps N] [--port P=V]...
+      Runs as run does (--table too) and prints one JSON object per executed
+      instruction (JSON Lines): step, address, bytes, text (as the listing
+      writes it), then after it a b c d e h l sp pc, flags, writes (each
+      byte the instruction wrote, pushes included, as address and value),
+      out (the port and value of an OUT, or null) and console (the message
+      of a rejected opcode, or null); then the same final line as run.
+      Writes above address 1024 and outputs to ports above 7 change nothing
+      and are not listed.
       --format text prints each instruction as aligned columns for a person:
       step, address and text as the listing writes them, bytes and registers
       in hexadecimal, SP and PC in decimal, the flags that are set (S Z AC P
@@ -34,15 +33,17 @@ Commands:
       message. --format json is the default.
 
   zeb-cli check IMAGE... --expect NAME=VALUE... [--tap] [--pc N] [--steps N]
-                [--port P=V]... [--table PATH]
-      Runs each IMAGE as run does and compares its final state with every
-      --expect. NAME is one of a b c d e h l sp pc, s z ac p cy, mem[ADDR],
-      port[P], halted (1 or 0) or steps; VALUE and ADDR are decimal or carry
-      a radix suffix as in the assembler (0FFH, 101B, 17O, 10D). Prints one
-      line per program: "ok  IMAGE" or "FAIL IMAGE: a=4, expected 5; ...",
-      also "FAIL IMAGE: cannot read ..." when it cannot be loaded (the
-      others are still checked). --tap prints TAP version 13 instead, the
-      reasons of a failure as a "# " line after it.
+      Runs each IMAGE as run does (--port and --table too) and compares its
+      final state with every --expect. NAME is one of a b c d e h l sp pc,
+      s z ac p cy, mem[ADDR], port[P], halted (1 or 0) or steps; VALUE and
+      ADDR are decimal or carry a radix suffix as in the assembler (0FFH,
+      101B, 17O, 10D). Prints one line per program: "ok  IMAGE" or "FAIL
+      IMAGE: a=4, expected 5; ...", also "FAIL IMAGE: cannot read ..." when
+      it cannot be loaded (the others are still checked). --tap prints
+      TAP version 13 instead, the reasons of a failure as a "# " line after
+      it.
+      Messages of rejected opcodes go to standard error after the program's
+      name.
 
   zeb-cli convert IN OUT
       Converts a raw image (.zeb) into Intel HEX (.hex) or Intel HEX into a
@@ -95,8 +96,9 @@ Exit status:
 
 const char* const SynopsisText = R"(usage:
   zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--table PATH]
-  zeb-cli trace IMAGE [--pc N] [--steps N] [--port P=V]... [--format F] [--table PATH]
+  zeb-cli trace IMAGE [--format F] [--pc N] [--steps N] [--port P=V]... [--table PATH]
   zeb-cli check IMAGE... --expect NAME=VALUE... [--tap] [--pc N] [--steps N] [--port P=V]...
+                [--table PATH]
   zeb-cli convert IN OUT
   zeb-cli asm [--at N] [--image IN] --out OUT [--table PATH]
   zeb-cli list IMAGE [--table PATH]
