@@ -35,11 +35,15 @@ class TConfigure : public QDialog {
     TSettings Settings;
     TSettingsMessages Messages;
 
-    TRadioGroup *ViewM, *Lingua, *RunM;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QFrame* Panel1;
-    QPushButton *butao1, *butao2, *butao3;
+    TRadioGroup* ViewM;  // view mode
+    TRadioGroup* Lingua; // language
+    TRadioGroup* RunM;   // run mode
+    QLabel* Label1;      // "&Ram:" caption
+    QLineEdit* Edit1;    // memory size, disabled
+    QFrame* Panel1;      // button bar
+    QPushButton* butao1; // OK
+    QPushButton* butao2; // Cancel
+    QPushButton* butao3; // Help
 
   protected:
     void showEvent(QShowEvent* event) override;
