@@ -1,22 +1,40 @@
 #include "zeb_main.h"
 
-#include "settings/configure_dialog.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
 #include "ui/windows.h"
 
-int RunZeb(TApplication& app) {
+#include <QDir>
+#include <QIcon>
+
+namespace {
+
+// Every window shows Zeb's icon, and task bars match the windows to the
+// desktop entry zeb.desktop by its name. The icon is drawn at each size
+// from embedded PNG files: reading the SVG would need Qt's SVG module.
+void SetUpDesktopIdentity() {
+    QIcon icon;
+    for (const QFileInfo& file : QDir(QStringLiteral(":/zeb/icons")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeb"));
+}
+
+} // namespace
+
+int RunZeb(TApplication& app, const QString& programFile) {
+    SetUpDesktopIdentity();
     // The process ends when the main window closes, or after it when the
     // text console that outlives it is closed.
     app.setQuitOnLastWindowClosed(false);
 
     TConsoleWindow console(QCoreApplication::applicationFilePath());
     InstallConsoleWindow(&console);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
 
     TQtDialogs dialogs;
     Form1 = new TForm1(dialogs);
@@ -30,8 +48,7 @@ int RunZeb(TApplication& app) {
     Form1->show();
     // A program file named on the command line (a file manager's "open
     // with") is opened as the Open command does.
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) Form1->OpenProgramFile(args.at(1));
+    if (!programFile.isEmpty()) Form1->Files->OpenProgramFile(programFile);
     app.exec();
 
     delete IOForm;

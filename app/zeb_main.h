@@ -2,7 +2,10 @@
 // and the shutdown that may leave the text console on screen.
 #pragma once
 
+#include <QString>
+
 class TApplication;
 
-// Runs Zeb on an application object that already exists; the exit code.
-int RunZeb(TApplication& app);
+// Runs Zeb on an application object that already exists, opening
+// programFile when one is named; the exit code.
+int RunZeb(TApplication& app, const QString& programFile = QString());

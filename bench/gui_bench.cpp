@@ -3,7 +3,7 @@
 #include "program.h"
 
 #include "core/executor.h"
-#include "tests/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
 #include "ui/windows.h"
@@ -36,8 +36,8 @@ struct TBench {
             state.SkipWithError("the benchmark program does not assemble");
             return;
         }
-        Form->FillListing();
-        Form->FillMemoryView();
+        Form->Listing->FillListing();
+        Form->Memory->FillMemoryView();
         Restart();
         TMachine copy = Machine;
         do
@@ -59,8 +59,8 @@ struct TBench {
         Machine.Memory[BenchCounterAddress + 1] = 20;
     }
     int Row(uint16_t address) const {
-        for (int row = 0; row < Form->ListBox1->count(); ++row)
-            if (Form->LineAddress(row) == address) return row;
+        for (int row = 0; row < Form->Listing->ListBox1->count(); ++row)
+            if (Form->Listing->LineAddress(row) == address) return row;
         return -1;
     }
 };
@@ -99,9 +99,9 @@ void BM_Run(benchmark::State& state) {
     TBench b(state);
     MeasureAgainstCore(state, b.Instructions, [&] {
         TBench::Restart();
-        b.Form->RunAsm();
+        b.Form->RunControl->RunAsm();
     });
-    if (b.Form->Running || Machine.PC != BenchHaltAddress + 1)
+    if (b.Form->RunControl->Running || Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the run did not end at the program's HLT");
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -111,8 +111,8 @@ void BM_RunToCursor(benchmark::State& state) {
     int row = b.Row(BenchHaltAddress);
     MeasureAgainstCore(state, b.Instructions, [&] {
         TBench::Restart();
-        b.Form->ListBox1->setCurrentRow(row);
-        b.Form->RunToCursor();
+        b.Form->Listing->ListBox1->setCurrentRow(row);
+        b.Form->RunControl->RunToCursor();
     });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("Run to Cursor did not end past the program's HLT");
@@ -128,7 +128,7 @@ void BM_StepOver(benchmark::State& state) {
     MeasureAgainstCore(state, b.Instructions + 1, [&] {
         TBench::SetCounter();
         Machine.PC = callAddress;
-        b.Form->StepOver();
+        b.Form->RunControl->StepOver();
     });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the continuation did not end at the program's HLT");
@@ -148,10 +148,10 @@ void BM_RunResponse(benchmark::State& state) {
         qint64 handledAt = 0;
         QTimer::singleShot(5, Qt::PreciseTimer, b.Form.get(), [&] {
             handledAt = clock.nsecsElapsed();
-            b.Form->RunAsm(); // the second Run
+            b.Form->RunControl->RunAsm(); // the second Run
         });
         clock.start();
-        b.Form->RunAsm();
+        b.Form->RunControl->RunAsm();
         qint64 stoppedAt = clock.nsecsElapsed();
         handled += double(handledAt - 5'000'000) / 1e6;
         stopped += double(stoppedAt - 5'000'000) / 1e6;
@@ -164,14 +164,14 @@ BENCHMARK(BM_RunResponse)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FillListing(benchmark::State& state) {
     TBench b(state);
     for (auto _ : state)
-        b.Form->FillListing();
+        b.Form->Listing->FillListing();
 }
 BENCHMARK(BM_FillListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillMemoryView(benchmark::State& state) {
     TBench b(state);
     for (auto _ : state)
-        b.Form->FillMemoryView();
+        b.Form->Memory->FillMemoryView();
 }
 BENCHMARK(BM_FillMemoryView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -183,8 +183,8 @@ void BM_ResyncListing(benchmark::State& state) {
     bool wide = true;
     for (auto _ : state) {
         b.Dialogs.Inputs.push_back(QString::fromLatin1(wide ? "LXI H,5" : "NOP"));
-        b.Form->ListBox1->setCurrentRow(row);
-        b.Form->EnterInstruction();
+        b.Form->Listing->ListBox1->setCurrentRow(row);
+        b.Form->Listing->EnterInstruction();
         wide = !wide;
     }
     if (!b.Dialogs.Errors.isEmpty()) state.SkipWithError("an edit failed");

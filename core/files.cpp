@@ -61,6 +61,10 @@ void SetProgramDataDirectories(std::vector<fs::path> dirs) {
     DataDirectoriesOverride() = std::move(dirs);
 }
 
+// The working directory first, so a file the user puts there wins; then
+// beside the program and ../share/zeb from there, so the build tree and an
+// installed copy both find their own. Letter case is ignored: the names are
+// spelt in more than one way.
 fs::path FindDataFile(const std::string& name) {
     std::error_code ec;
     std::vector<fs::path> dirs = {fs::current_path(ec)};
@@ -74,7 +78,7 @@ fs::path FindDataFile(const std::string& name) {
     return {};
 }
 
-int LoadProgramImage(TMachine& m, const fs::path& file) {
+bool ReadFileUpTo(const fs::path& file, size_t limit, std::string& bytes) {
     // Opened without waiting: a named pipe that nobody writes to would
     // block the open for good. Without a writer it then reads as empty.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -87,15 +91,26 @@ int LoadProgramImage(TMachine& m, const fs::path& file) {
         ::close(fd);
         Fail(file, error);
     }
-    // One byte more than fits tells a file that is too long without trusting
-    // its reported size (devices and pipes have none).
-    uint8_t buffer[1025];
-    size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    // One byte more than the limit tells a file that is too long without
+    // trusting its reported size (devices and pipes have none).
+    bytes.clear();
+    char buffer[4096];
+    while (bytes.size() <= limit) {
+        size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
+        size_t n = std::fread(buffer, 1, want, f);
+        bytes.append(buffer, n);
+        if (n < want) break;
+    }
     int error = std::ferror(f) ? errno : 0;
     std::fclose(f);
     if (error) Fail(file, error);
-    if (n > 1024) return 1;
-    std::copy(buffer, buffer + n, m.Memory);
+    return bytes.size() <= limit;
+}
+
+int LoadProgramImage(TMachine& m, const fs::path& file) {
+    std::string bytes;
+    if (!ReadFileUpTo(file, 1024, bytes)) return 1;
+    std::copy(bytes.begin(), bytes.end(), m.Memory);
     return 0;
 }
 
@@ -129,9 +144,7 @@ int ReplaceFile(const fs::path& target, const void* data, size_t size, const str
     return error;
 }
 
-int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
-    if (quantity < 1 || quantity > MemorySize) return 2;
-
+int SaveFileBytes(const fs::path& file, const void* data, size_t size) {
     // A target that is a link is replaced where it points; a device or other
     // special file is written in place, never renamed over.
     std::error_code ec;
@@ -151,19 +164,23 @@ int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     if (!fs::is_directory(dir, ec)) Fail(file, ENOENT);
     fs::space_info space = fs::space(dir, ec);
-    if (ec || uint16_t(quantity - 1) >= space.available) return 1;
+    if (ec || size > space.available) return 1;
 
     if (exists && !S_ISREG(old.st_mode)) {
         std::FILE* f = std::fopen(target.c_str(), "wb");
         if (!f) Fail(file, errno);
-        bool ok = std::fwrite(m.Memory, 1, size_t(quantity), f) == size_t(quantity);
+        bool ok = std::fwrite(data, 1, size, f) == size;
         int error = errno;
         if (std::fclose(f) != 0 && ok) ok = false, error = errno;
         if (!ok) Fail(file, error);
         return 0;
     }
 
-    if (int error = ReplaceFile(target, m.Memory, size_t(quantity), exists ? &old : nullptr))
-        Fail(file, error);
+    if (int error = ReplaceFile(target, data, size, exists ? &old : nullptr)) Fail(file, error);
     return 0;
+}
+
+int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
+    if (quantity < 1 || quantity > MemorySize) return 2;
+    return SaveFileBytes(file, m.Memory, size_t(quantity));
 }

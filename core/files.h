@@ -33,6 +33,16 @@ void SetProgramDataDirectories(std::vector<std::filesystem::path> dirs);
 int ReplaceFile(const std::filesystem::path& target, const void* data, size_t size,
                 const struct stat* old);
 
+// Reads a whole file, a pipe or a device into bytes; false when it holds
+// more than limit bytes. Throws TFileError when it cannot be opened or read.
+bool ReadFileUpTo(const std::filesystem::path& file, size_t limit, std::string& bytes);
+
+// Writes size bytes to file as Save writes a program image: through a
+// temporary file renamed over the target (the target of a link; a device is
+// written in place). 0, or 1 when the disk has too little free space; a
+// failure of the file system throws TFileError.
+int SaveFileBytes(const std::filesystem::path& file, const void* data, size_t size);
+
 // Raw memory images from address 0.
 // 0: the file was read; 1: it is longer than 1024 bytes (memory unchanged).
 int LoadProgramImage(TMachine& m, const std::filesystem::path& file);

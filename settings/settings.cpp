@@ -1,32 +1,18 @@
 #include "settings.h"
 
 #include "ini_file.h"
-#include "ui/dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <exception>
-#include <optional>
-
-int16_t Language = 0;
-int16_t ViewMode = 0;
-int16_t RunMode = 0;
-bool ShowCode = false;
-bool ShowMem = false;
-bool ShowStack = false;
-
-QString IniCreateError;
-QString IniReadError;
-QString IniWriteError;
 
 namespace {
 
-// The messages are set only after the first read, from the language it
-// finds, and a language file too short leaves them empty; an empty box would
-// tell nothing, so the English text stands in.
-QString Message(const QString& text, const char* english) {
-    return text.isEmpty() ? QString::fromLatin1(english) : text;
+// An empty box would tell nothing, so the English text stands in for a
+// message the language file did not give.
+QString Message(const QString& text, const QString& english) {
+    return text.isEmpty() ? english : text;
 }
 
 QString ConfigDirectory() {
@@ -35,61 +21,59 @@ QString ConfigDirectory() {
 
 // The store exists only for one read or write. Without a directory to hold
 // the file there is no store, and nothing after the message may use one.
-std::optional<TIniFile> OpenSettings(TDialogs& dialogs) {
+std::optional<TIniFile> OpenSettings() {
     QString dir = ConfigDirectory();
-    if (dir.isEmpty() || !QDir().mkpath(dir)) {
-        dialogs.Error(Message(IniCreateError, "Error creating INI file"));
-        return std::nullopt;
-    }
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return std::nullopt;
     return TIniFile(SettingsFile());
 }
 
-void SetDefaults() {
-    Language = 0;
-    ViewMode = 1;
-    ShowCode = true;
-    ShowMem = true;
-    ShowStack = true;
-    RunMode = 1;
-}
-
 } // namespace
+
+TSettingsMessages EnglishSettingsMessages() {
+    return {QStringLiteral("Error creating INI file"), QStringLiteral("Error reading INI file"),
+            QStringLiteral("Error writing INI file")};
+}
 
 std::filesystem::path SettingsFile() {
     return QFile::encodeName(QDir(ConfigDirectory()).filePath("Zeb.ini")).toStdString();
 }
 
-void ReadSettings(TDialogs& dialogs) {
-    std::optional<TIniFile> store = OpenSettings(dialogs);
+std::optional<QString> ReadSettings(TSettings& settings, const TSettingsMessages& messages) {
+    const TSettingsMessages english = EnglishSettingsMessages();
+    std::optional<TIniFile> store = OpenSettings();
     if (!store) {
-        SetDefaults();
-        return;
+        settings = TSettings{};
+        return Message(messages.CreateError, english.CreateError);
     }
     try {
+        const TSettings d;
         // The file may hold any integer; the settings are 16 bits wide.
-        Language = int16_t(store->ReadInteger("DESKTOP", "LANGUAGE", 0));
-        ViewMode = int16_t(store->ReadInteger("DESKTOP", "VIEWMODE", 1));
-        ShowCode = store->ReadBool("DESKTOP", "SHOWCODE", true);
-        ShowMem = store->ReadBool("DESKTOP", "SHOWMEM", true);
-        ShowStack = store->ReadBool("DESKTOP", "SHOWSTACK", true);
-        RunMode = int16_t(store->ReadInteger("SYSTEM", "RUNMODE", 1));
+        settings.Language = int16_t(store->ReadInteger("DESKTOP", "LANGUAGE", d.Language));
+        settings.ViewMode = int16_t(store->ReadInteger("DESKTOP", "VIEWMODE", d.ViewMode));
+        settings.ShowCode = store->ReadBool("DESKTOP", "SHOWCODE", d.ShowCode);
+        settings.ShowMem = store->ReadBool("DESKTOP", "SHOWMEM", d.ShowMem);
+        settings.ShowStack = store->ReadBool("DESKTOP", "SHOWSTACK", d.ShowStack);
+        settings.RunMode = int16_t(store->ReadInteger("SYSTEM", "RUNMODE", d.RunMode));
     } catch (const std::exception&) {
-        dialogs.Error(Message(IniReadError, "Error reading INI file"));
-        SetDefaults();
+        settings = TSettings{};
+        return Message(messages.ReadError, english.ReadError);
     }
+    return std::nullopt;
 }
 
-void WriteSettings(TDialogs& dialogs) {
-    std::optional<TIniFile> store = OpenSettings(dialogs);
-    if (!store) return;
+std::optional<QString> WriteSettings(const TSettings& settings, const TSettingsMessages& messages) {
+    const TSettingsMessages english = EnglishSettingsMessages();
+    std::optional<TIniFile> store = OpenSettings();
+    if (!store) return Message(messages.CreateError, english.CreateError);
     try {
-        store->WriteInteger("DESKTOP", "LANGUAGE", Language);
-        store->WriteInteger("DESKTOP", "VIEWMODE", ViewMode);
-        store->WriteBool("DESKTOP", "SHOWCODE", ShowCode);
-        store->WriteBool("DESKTOP", "SHOWMEM", ShowMem);
-        store->WriteBool("DESKTOP", "SHOWSTACK", ShowStack);
-        store->WriteInteger("SYSTEM", "RUNMODE", RunMode);
+        store->WriteInteger("DESKTOP", "LANGUAGE", settings.Language);
+        store->WriteInteger("DESKTOP", "VIEWMODE", settings.ViewMode);
+        store->WriteBool("DESKTOP", "SHOWCODE", settings.ShowCode);
+        store->WriteBool("DESKTOP", "SHOWMEM", settings.ShowMem);
+        store->WriteBool("DESKTOP", "SHOWSTACK", settings.ShowStack);
+        store->WriteInteger("SYSTEM", "RUNMODE", settings.RunMode);
     } catch (const std::exception&) {
-        dialogs.Error(Message(IniWriteError, "Error writing INI file"));
+        return Message(messages.WriteError, english.WriteError);
     }
+    return std::nullopt;
 }

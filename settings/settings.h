@@ -4,27 +4,36 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
-class TDialogs;
+// Indexes in the settings dialog's choices; -1 when nothing was chosen. The
+// defaults are those a failed or empty read gives.
+struct TSettings {
+    int16_t Language = 0; // 0 English, 1 Portuguese
+    int16_t ViewMode = 1; // 0 hexadecimal, 1 decimal
+    // Kept and written back; nothing shows them.
+    bool ShowCode = true;
+    bool ShowMem = true;
+    bool ShowStack = true;
+    int16_t RunMode = 1; // 0 real, 1 fast, 2 turbo
 
-// Indexes in the settings dialog's choices; -1 when nothing was chosen.
-extern int16_t Language; // 0 English, 1 Portuguese
-extern int16_t ViewMode; // 0 hexadecimal, 1 decimal
-extern int16_t RunMode;  // 0 real, 1 fast, 2 turbo
-// Kept and written back; nothing shows them.
-extern bool ShowCode;
-extern bool ShowMem;
-extern bool ShowStack;
+    bool operator==(const TSettings&) const = default;
+};
 
 // The messages of the settings file, in the language of the settings dialog.
-extern QString IniCreateError;
-extern QString IniReadError;
-extern QString IniWriteError;
+// An empty one (a language file too short to give it) stands for English.
+struct TSettingsMessages {
+    QString CreateError;
+    QString ReadError;
+    QString WriteError;
+};
+TSettingsMessages EnglishSettingsMessages();
 
 // Where "Zeb.ini" lives: the platform's configuration directory.
 std::filesystem::path SettingsFile();
 
-// Each reports its own failure through dialogs. A failed read leaves every
-// setting at its default; a failed write keeps what was written before it.
-void ReadSettings(TDialogs& dialogs);
-void WriteSettings(TDialogs& dialogs);
+// Each returns the message of its failure, to be shown by the caller. A
+// failed read leaves every setting at its default; a failed write keeps
+// what was written before it.
+std::optional<QString> ReadSettings(TSettings& settings, const TSettingsMessages& messages);
+std::optional<QString> WriteSettings(const TSettings& settings, const TSettingsMessages& messages);

@@ -1,9 +1,13 @@
 // The zeb program's whole life, start-up to exit, driven from inside its own
 // event loops.
+#include "when_started.h"
+
 #include "app/zeb_main.h"
 
 #include "core/machine.h"
+#include "ui/about_box.h"
 #include "ui/application.h"
+#include "ui/configure_dialog.h"
 #include "ui/console_window.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
@@ -29,17 +33,6 @@ class ZebProcess : public testing::Test {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* console = qobject_cast<TConsoleWindow*>(w)) return console;
         return nullptr;
-    }
-
-    // Runs action once start-up is over: events are handled while the
-    // windows are still being created.
-    static void WhenStarted(TApplication& app, std::function<void()> action) {
-        QTimer::singleShot(10, &app, [&app, action] {
-            if (IOForm && Form1 && Form1->isVisible())
-                action();
-            else
-                WhenStarted(app, action);
-        });
     }
 
     // Ends a loop that should have ended by itself, so the test fails
@@ -98,6 +91,29 @@ TEST_F(ZebProcess, WithoutConsoleTheProcessEndsWithTheMainWindow) {
     EXPECT_FALSE(laterLoopRan);
     EXPECT_FALSE(SafetyFired);
     EXPECT_EQ(Console(), nullptr);
+}
+
+TEST_F(ZebProcess, EveryWindowShowsZebsIconAtEachSize) {
+    TApplication app(Argc, Argv);
+    std::vector<std::pair<std::string, QIcon>> icons;
+    WhenStarted(app, [&] {
+        for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox),
+                           static_cast<QWidget*>(Configure), static_cast<QWidget*>(IOForm),
+                           static_cast<QWidget*>(Console())})
+            if (w) icons.emplace_back(w->metaObject()->className(), w->windowIcon());
+        Form1->close();
+    });
+    ArmSafety(app);
+    EXPECT_EQ(RunZeb(app), 0);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "zeb");
+    const QIcon appIcon = QApplication::windowIcon();
+    ASSERT_FALSE(appIcon.isNull());
+    QList<QSize> sizes = appIcon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    ASSERT_EQ(icons.size(), 5u);
+    for (const auto& [name, icon] : icons)
+        EXPECT_EQ(icon.cacheKey(), appIcon.cacheKey()) << name;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // End-to-end tests of zeb-cli: whole command lines through RunCli, with
 // programs in temporary files.
-#include "app/cli.h"
+#include "cli_support.h"
 #include "core/console.h"
 #include "core/executor.h"
 
@@ -11,98 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zeb-cli-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        fs::remove_all(Path, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-
-    fs::path Path;
-};
-
-struct TResult {
-    int Code;
-    std::string Out, Err;
-};
-
-TResult Cli(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int code = RunCli(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-using TBytes = std::vector<uint8_t>;
-
-TBytes ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const TBytes& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-// size bytes of zeros with program at address at.
-TBytes Image(uint16_t at, const TBytes& program, size_t size = 1024) {
-    TBytes image(size, 0);
-    std::copy(program.begin(), program.end(), image.begin() + at);
-    return image;
-}
-
-// The run command's JSON: head is everything before the memory key.
-std::string StateJson(const std::string& head, TBytes memory) {
-    static const char Digits[] = "0123456789abcdef";
-    memory.resize(1025, 0);
-    std::string json = head + ",\"memory\":\"";
-    for (uint8_t b : memory)
-        json += {Digits[b >> 4], Digits[b & 15]};
-    return json + "\"}\n";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != text.npos;
-}
-
-const std::string AllPortsIdle = "\"ports\":[255,255,255,255,255,255,255,255]";
-
-class CliTest : public testing::Test {
-  protected:
-    TTempDir Dir;
-};
 
 // A small program goes through all three commands: its text is assembled
 // into a file, the file is listed, and the listed program runs to HLT.
@@ -275,28 +190,6 @@ TEST_F(CliTest, RejectedOpcodesGoToStderr) {
     ExecuteInstruction(m);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid intruction\n");
     EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
-}
-
-struct TCommandCase {
-    const char* Name;
-    std::vector<std::string> Args; // "<dir>" stands for the test's directory
-};
-
-std::vector<std::string> InDir(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> result;
-    for (std::string a : args) {
-        if (size_t at = a.find("<dir>"); at != a.npos) a.replace(at, 5, dir.string());
-        result.push_back(a);
-    }
-    return result;
-}
-
-void PrintTo(const TCommandCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-std::string CaseName(const testing::TestParamInfo<TCommandCase>& info) {
-    return info.param.Name;
 }
 
 class CliTooLong : public CliTest, public testing::WithParamInterface<TCommandCase> {};
@@ -472,7 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCommandCase{"ListWithoutImage", {"list"}}, TCommandCase{"AsmWithoutOut", {"asm"}},
         TCommandCase{"AsmWithFile", {"asm", "--out", "<dir>/out.zeb", "x.zeb"}},
         TCommandCase{"AsmAtTooLarge", {"asm", "--out", "<dir>/out.zeb", "--at", "1024"}},
-        TCommandCase{"TableWithoutValue", {"list", "a", "--table"}}),
+        TCommandCase{"TableWithoutValue", {"list", "a", "--table"}},
+        TCommandCase{"TraceWithoutImage", {"trace"}},
+        TCommandCase{"TraceFormatUnknown", {"trace", "a", "--format", "xml"}},
+        TCommandCase{"FormatOnRun", {"run", "a", "--format", "text"}},
+        TCommandCase{"AsmOptionOnTrace", {"trace", "a", "--out", "<dir>/out.zeb"}}),
     CaseName);
 
 struct TFileCase {
@@ -514,16 +411,213 @@ INSTANTIATE_TEST_SUITE_P(
             "TableMissing", {"list", "<dir>/none.zeb", "--table", "<dir>/no.tbl"}, "<dir>/no.tbl"}),
     [](const testing::TestParamInfo<TFileCase>& info) { return std::string(info.param.Name); });
 
-TEST(Cli, Help) {
-    for (const char* flag : {"--help", "-h"}) {
-        TResult r = Cli({flag});
-        EXPECT_EQ(r.Code, 0) << flag;
-        EXPECT_EQ(r.Err, "") << flag;
-        for (const char* part :
-             {"zeb-cli run IMAGE", "--pc N", "--steps N", "--port P=V", "zeb-cli asm", "--at N",
-              "--image IN", "--out OUT", "zeb-cli list IMAGE", "--table PATH"})
-            EXPECT_TRUE(Contains(r.Out, part)) << flag << ": " << part;
+// ---------------------------------------------------------------------------
+// Intel HEX images
+
+const std::string HexEnd = ":00000001FF\n";
+// MVI A,5; HLT at 100, as WriteIntelHex writes it: the row from 96.
+const std::string SmallHex = ":10006000000000003E0576000000000000000000D7\n" + HexEnd;
+const TBytes SmallProgram = {0x3E, 5, 0x76};
+
+TEST_F(CliTest, ConvertRawToHexAndBack) {
+    WriteBytes(Dir / "p.zeb", Image(100, SmallProgram, 200)); // shorter than memory
+    TResult r = Cli({"convert", Dir / "p.zeb", Dir / "p.hex"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, "");
+    TBytes hex = ReadBytes(Dir / "p.hex");
+    EXPECT_EQ(std::string(hex.begin(), hex.end()), SmallHex);
+
+    r = Cli({"convert", Dir / "p.hex", Dir / "back.ZEB"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadBytes(Dir / "back.ZEB"), Image(100, SmallProgram));
+
+    // Every byte of memory 0..1023 survives the trip.
+    TBytes full(1024);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = uint8_t(i * 37 + 11);
+    WriteBytes(Dir / "full.zeb", full);
+    EXPECT_EQ(Cli({"convert", Dir / "full.zeb", Dir / "full.Hex"}).Code, 0);
+    EXPECT_EQ(Cli({"convert", Dir / "full.Hex", Dir / "again.zeb"}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "again.zeb"), full);
+}
+
+struct TConvertFault {
+    const char* Name;
+    std::string In;    // the input file's name; "" for none
+    std::string Input; // its content
+    std::vector<std::string> Args;
+    int Code;
+    std::string Err; // "<dir>" stands for the test's directory; "usage" for a usage error
+};
+
+void PrintTo(const TConvertFault& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliConvertFault : public CliTest, public testing::WithParamInterface<TConvertFault> {};
+
+// A refused conversion writes nothing: the old OUT stays as it was.
+TEST_P(CliConvertFault, WritesNothing) {
+    const TConvertFault& c = GetParam();
+    if (!c.In.empty()) WriteText(Dir / c.In, c.Input);
+    WriteText(Dir / "out.hex", "old");
+    WriteText(Dir / "out.zeb", "old");
+    TResult r = Cli(InDir(c.Args, Dir.Path));
+    EXPECT_EQ(r.Code, c.Code);
+    EXPECT_EQ(r.Out, "");
+    if (c.Err == "usage")
+        EXPECT_TRUE(Contains(r.Err, "usage:")) << r.Err;
+    else
+        EXPECT_EQ(r.Err, InDir({c.Err}, Dir.Path)[0]);
+    for (const char* out : {"out.hex", "out.zeb"}) {
+        TBytes kept = ReadBytes(Dir / out);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "old") << out;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliConvertFault,
+    testing::Values(
+        TConvertFault{"RawTooLong",
+                      "in.zeb",
+                      std::string(1025, 'x'),
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex"},
+                      1,
+                      "Error 1\n"},
+        TConvertFault{"BadChecksum",
+                      "in.hex",
+                      ":0100010001FD\n:0100020001FD\n" + HexEnd,
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex:2: bad checksum\n"},
+        TConvertFault{"OutsideMemory",
+                      "in.hex",
+                      ":01040600FFF6\n" + HexEnd,
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex:1: address 1030 is outside the memory (0..1023)\n"},
+        TConvertFault{"NoEndRecord",
+                      "in.hex",
+                      "",
+                      {"convert", "<dir>/in.hex", "<dir>/out.zeb"},
+                      1,
+                      "<dir>/in.hex: no end-of-file record\n"},
+        TConvertFault{"MissingInput",
+                      "",
+                      "",
+                      {"convert", "<dir>/none.hex", "<dir>/out.zeb"},
+                      1,
+                      "zeb-cli: \"<dir>/none.hex\": No such file or directory\n"},
+        TConvertFault{
+            "SameKind", "in.zeb", "", {"convert", "<dir>/in.zeb", "<dir>/out.zeb"}, 2, "usage"},
+        TConvertFault{
+            "UnknownKind", "in.bin", "", {"convert", "<dir>/in.bin", "<dir>/out.hex"}, 2, "usage"},
+        TConvertFault{
+            "NoExtension", "in.zeb", "", {"convert", "<dir>/in.zeb", "<dir>/out"}, 2, "usage"},
+        TConvertFault{"OneFile", "in.zeb", "", {"convert", "<dir>/in.zeb"}, 2, "usage"},
+        TConvertFault{"ThreeFiles",
+                      "in.zeb",
+                      "",
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex", "<dir>/x.hex"},
+                      2,
+                      "usage"},
+        TConvertFault{"AnOption",
+                      "in.zeb",
+                      "",
+                      {"convert", "<dir>/in.zeb", "<dir>/out.hex", "--table", "x"},
+                      2,
+                      "usage"}),
+    [](const testing::TestParamInfo<TConvertFault>& info) { return std::string(info.param.Name); });
+
+// Every command that reads an image reads HEX as it reads the raw image of
+// the same memory.
+TEST_F(CliTest, HexImagesReadAsRawOnes) {
+    WriteBytes(Dir / "p.zeb", Image(100, SmallProgram));
+    WriteText(Dir / "p.HEX", SmallHex);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"run", "<image>"}, {"list", "<image>"}}) {
+        std::vector<std::string> raw = args, hex = args;
+        raw[1] = Dir / "p.zeb";
+        hex[1] = Dir / "p.HEX";
+        TResult fromRaw = Cli(raw), fromHex = Cli(hex);
+        EXPECT_EQ(fromHex.Code, 0) << args[0];
+        EXPECT_EQ(fromHex.Err, "") << args[0];
+        EXPECT_EQ(fromHex.Out, fromRaw.Out) << args[0];
+    }
+    TResult r =
+        Cli({"asm", "--image", Dir / "p.HEX", "--at", "103", "--out", Dir / "q.hex"}, "OUT 2\n");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Cli({"convert", Dir / "q.hex", Dir / "q.zeb"}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "q.zeb"), Image(100, {0x3E, 5, 0x76, 0xD3, 2}));
+}
+
+class CliBadHex : public CliTest, public testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CliBadHex, NamesTheFileAndLine) {
+    WriteText(Dir / "bad.hex", "\n:10006000000000003E057600000000000000000000\n" + HexEnd);
+    TResult r = Cli(InDir(GetParam().Args, Dir.Path));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, InDir({"<dir>/bad.hex:2: bad checksum\n"}, Dir.Path)[0]);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliBadHex,
+                         testing::Values(TCommandCase{"Run", {"run", "<dir>/bad.hex"}},
+                                         TCommandCase{"List", {"list", "<dir>/bad.hex"}},
+                                         TCommandCase{"Asm",
+                                                      {"asm", "--image", "<dir>/bad.hex", "--out",
+                                                       "<dir>/out.zeb"}}),
+                         CaseName);
+
+// The help is the man page's source: every command, option and format.
+TEST(Cli, Help) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"check", "--help"}}) {
+        TResult r = Cli(args);
+        EXPECT_EQ(r.Code, 0) << args[0];
+        EXPECT_EQ(r.Err, "") << args[0];
+        for (const char* part : {"zeb-cli run IMAGE",
+                                 "--pc N",
+                                 "--steps N",
+                                 "--port P=V",
+                                 "zeb-cli trace IMAGE",
+                                 "--format F",
+                                 "JSON Lines",
+                                 "zeb-cli check IMAGE...",
+                                 "--expect NAME=VALUE",
+                                 "--tap",
+                                 "mem[ADDR]",
+                                 "port[P]",
+                                 "TAP version 13",
+                                 "zeb-cli convert IN OUT",
+                                 "Intel HEX",
+                                 "zeb-cli asm",
+                                 "--at N",
+                                 "--image IN",
+                                 "--out OUT",
+                                 "zeb-cli list IMAGE",
+                                 "--table PATH",
+                                 "--version",
+                                 "Exit status"})
+            EXPECT_TRUE(Contains(r.Out, part)) << args[0] << ": " << part;
+    }
+}
+
+// Wherever --version stands, it prints the project's version and nothing
+// runs; help2man reads this line for the man page.
+TEST(Cli, Version) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--version"}, {"run", "missing.zeb", "--version"}}) {
+        TResult r = Cli(args);
+        EXPECT_EQ(r.Code, 0);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.Out, "zeb-cli " ZEB_VERSION "\n");
+    }
+    EXPECT_TRUE(std::regex_match(ZEB_VERSION, std::regex("[0-9]+(\\.[0-9]+)+")));
 }
 
 // A stream whose every write fails, like a file on a full disk.

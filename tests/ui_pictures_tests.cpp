@@ -141,11 +141,3 @@ TEST(ConsoleWindow, ReceivesTheExecutorsLinesAsLatin1) {
     WriteConsoleLine("invalid instruction");
     InstallConsoleWindow(nullptr);
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Test discovery runs at build time, where there may be no display.
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -140,8 +140,11 @@ class RunEquivalence : public testing::Test {
     }
 
     QLineEdit* Edit(int k) const {
-        QLineEdit* edits[10] = {Form->Edit1, Form->Edit2, Form->Edit3, Form->Edit4, Form->Edit5,
-                                Form->Edit6, Form->Edit7, Form->Edit8, Form->Edit9, Form->Edit10};
+        QLineEdit* edits[10] = {Form->Registers->Edit1, Form->Registers->Edit2,
+                                Form->Registers->Edit3, Form->Registers->Edit4,
+                                Form->Registers->Edit5, Form->Registers->Edit6,
+                                Form->Registers->Edit7, Form->Registers->Edit8,
+                                Form->Registers->Edit9, Form->Registers->Edit10};
         return edits[k];
     }
 
@@ -150,35 +153,35 @@ class RunEquivalence : public testing::Test {
         Machine.AsmAddress = address;
         for (const char* line : lines)
             ASSERT_EQ(AssembleLine(Machine, line), 0) << line;
-        Form->FillListing();
-        Form->FillMemoryView();
-        Form->RefreshRegisters();
+        Form->Listing->FillListing();
+        Form->Memory->FillMemoryView();
+        Form->Registers->RefreshRegisters();
     }
 
     TDisplays Read() const {
         TDisplays d;
-        QList<QListWidgetItem*> selected = Form->ListBox1->selectedItems();
+        QList<QListWidgetItem*> selected = Form->Listing->ListBox1->selectedItems();
         if (!selected.isEmpty()) d.Selected = selected.first()->text();
         for (int k = 0; k < 10; ++k) {
             d.Texts[k] = Edit(k)->text();
             d.Aqua[k] = Edit(k)->palette().color(QPalette::Base) == Aqua;
         }
-        for (int i = 0; i < Form->ListBox2->count(); ++i)
-            d.Memory << Form->ListBox2->item(i)->text();
+        for (int i = 0; i < Form->Memory->ListBox2->count(); ++i)
+            d.Memory << Form->Memory->ListBox2->item(i)->text();
         std::memcpy(d.Leds.data(), IOForm->ShownPorts, PortCount);
         return d;
     }
 
     QStringList Listing() const {
         QStringList lines;
-        for (int i = 0; i < Form->ListBox1->count(); ++i)
-            lines << Form->ListBox1->item(i)->text();
+        for (int i = 0; i < Form->Listing->ListBox1->count(); ++i)
+            lines << Form->Listing->ListBox1->item(i)->text();
         return lines;
     }
 
     int RowOf(int address) const {
-        for (int i = 0; i < Form->ListBox1->count(); ++i)
-            if (Form->LineAddress(i) == address) return i;
+        for (int i = 0; i < Form->Listing->ListBox1->count(); ++i)
+            if (Form->Listing->LineAddress(i) == address) return i;
         return -1;
     }
 
@@ -249,9 +252,9 @@ TEST_F(RunEquivalence, RunToHltShowsWhatEveryInstructionsWorkWouldShow) {
     Form->ToggleInOut(false);
     TReference model(Machine, Read(), Listing(), true);
 
-    Form->RunAsm();
+    Form->RunControl->RunAsm();
 
-    ASSERT_FALSE(Form->Running);
+    ASSERT_FALSE(Form->RunControl->Running);
     TDisplays expected = ModelUntilSameState(model, true);
     ExpectSame(Read(), expected);
     EXPECT_EQ(Read().Selected, QString("0132: HLT     "));
@@ -260,7 +263,7 @@ TEST_F(RunEquivalence, RunToHltShowsWhatEveryInstructionsWorkWouldShow) {
 TEST_F(RunEquivalence, OutputsWhileTheIoWindowIsHiddenLightNothing) {
     Load(100, {"MVI A,5", "OUT 0", "MVI A,129", "OUT 7", "HLT"});
     TReference model(Machine, Read(), Listing(), false);
-    Form->RunAsm();
+    Form->RunControl->RunAsm();
     ExpectSame(Read(), ModelUntilSameState(model, true));
     EXPECT_EQ(Read().Leds, (std::array<uint8_t, 8>{}));
 
@@ -268,7 +271,7 @@ TEST_F(RunEquivalence, OutputsWhileTheIoWindowIsHiddenLightNothing) {
     Form->ToggleInOut(false);
     Machine.PC = 108; // the HLT again
     TReference shown(Machine, Read(), Listing(), true);
-    Form->RunAsm();
+    Form->RunControl->RunAsm();
     ExpectSame(Read(), ModelUntilSameState(shown, true));
     EXPECT_EQ(IOForm->ShownPorts[0], 5);
     EXPECT_EQ(IOForm->ShownPorts[7], 129);
@@ -279,7 +282,7 @@ TEST_F(RunEquivalence, CodeChangedByTheProgramLeavesNoLineSelected) {
     // NOP, so the HLT's line is not found.
     Load(100, {"MVI A,118", "STA 110", "LXI B,0", "NOP", "NOP"});
     TReference model(Machine, Read(), Listing(), false);
-    Form->RunAsm();
+    Form->RunControl->RunAsm();
     ExpectSame(Read(), ModelUntilSameState(model, true));
     EXPECT_FALSE(Read().Selected.has_value());
     EXPECT_EQ(Machine.PC, 111);
@@ -296,7 +299,7 @@ TEST_F(RunEquivalence, ASecondRunStopsBetweenTwoInstructionsWithExactDisplays) {
     QTimer::singleShot(30, Form.get(),
                        [this] { QTest::mouseClick(Form->SpeedButton9, Qt::LeftButton); });
     QTest::mouseClick(Form->SpeedButton9, Qt::LeftButton);
-    ASSERT_FALSE(Form->Running);
+    ASSERT_FALSE(Form->RunControl->Running);
     ExpectSame(Read(), ModelUntilSameState(model, true));
 }
 
@@ -305,10 +308,10 @@ TEST_F(RunEquivalence, RunToCursorShowsWhatEveryTraceWouldShow) {
     Load(60, LongRoutine);
     Load(100, LongProgram);
     Form->ToggleInOut(false);
-    Form->ListBox1->setCurrentRow(RowOf(132));
+    Form->Listing->ListBox1->setCurrentRow(RowOf(132));
     TDisplays before = Read();
     TReference model(Machine, before, Listing(), true);
-    Form->RunToCursor();
+    Form->RunControl->RunToCursor();
     EXPECT_EQ(Machine.PC, 133);
     TDisplays expected = ModelUntilSameState(model, false);
     expected.Selected = before.Selected; // Run to Cursor moves no selection
@@ -319,14 +322,14 @@ TEST_F(RunEquivalence, ARegisterTypedDuringARunIsUsedByTheNextInstruction) {
     // The loop ends only when A holds 7, which only the user can put there.
     Load(100, {"MVI A,0", "INX B", "CPI 7", "JNZ 102", "HLT"});
     QTimer::singleShot(30, Form.get(), [this] {
-        Form->Edit7->setFocus();
-        Form->Edit7->selectAll();
-        QTest::keyClicks(Form->Edit7, "7");
+        Form->Registers->Edit7->setFocus();
+        Form->Registers->Edit7->selectAll();
+        QTest::keyClicks(Form->Registers->Edit7, "7");
     });
-    Form->RunAsm();
-    EXPECT_FALSE(Form->Running);
+    Form->RunControl->RunAsm();
+    EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(Machine.Regs[RegA], 7);
-    EXPECT_EQ(Form->Edit7->text(), "7");
+    EXPECT_EQ(Form->Registers->Edit7->text(), "7");
     EXPECT_EQ(Read().Selected, QString("0108: HLT     "));
     // The HLT changed only PC, so only PC is coloured.
     TDisplays shown = Read();
@@ -335,11 +338,3 @@ TEST_F(RunEquivalence, ARegisterTypedDuringARunIsUsedByTheNextInstruction) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs no window system.
-    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -579,11 +579,3 @@ TEST(FramePacer, HoldsRepaintsToAFrameAndLosesNone) {
     QCoreApplication::processEvents(); // held
     QTRY_COMPARE_WITH_TIMEOUT(count.Paints, settled + 2, 1000);
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Test discovery runs at build time, where there may be no display.
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -106,10 +106,10 @@ bool IsFourDigits(const QString& text) {
 
 // What a command leaves for the displays.
 struct TOutcome {
-    bool RegistersShown = false;    // the panel was refreshed last
-    bool LedsShown = false;         // the LEDs were brought up to date, if shown
-    bool Refilled = false;          // both lists rebuilt from memory
-    bool Executed = false;          // a loop ran, with any number of instructions
+    bool RegistersShown = false; // the panel was refreshed last
+    bool LedsShown = false;      // the LEDs were brought up to date, if shown
+    bool Refilled = false;       // both lists rebuilt from memory
+    bool Executed = false;       // a loop ran, with any number of instructions
 };
 
 class Soak : public testing::TestWithParam<unsigned> {
@@ -118,7 +118,6 @@ class Soak : public testing::TestWithParam<unsigned> {
         SavedSink = ConsoleSink();
         SetConsoleSink(DropConsoleLine);
         ASSERT_TRUE(Dir.isValid());
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb"));
         IOForm = new TIOForm(IODialogs);
         Form = std::make_unique<TForm1>(Dialogs);
         Form1 = Form.get();
@@ -303,12 +302,12 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     // Near PC, near the end of memory, or anywhere.
     int PickListingRow() {
-        int n = Form->ListBox1->count();
+        int n = Form->Listing->ListBox1->count();
         if (n == 0) return -1;
         unsigned r = Below(100);
         if (r < 45) {
             int row = 0;
-            while (row < n - 1 && Form->LineAddress(row) < Machine.PC)
+            while (row < n - 1 && Form->Listing->LineAddress(row) < Machine.PC)
                 ++row;
             return std::min(n - 1, row + int(Below(6)));
         }
@@ -320,21 +319,21 @@ class Soak : public testing::TestWithParam<unsigned> {
     // one, by the arrow keys; or clears the selection.
     int SelectListingRow() {
         if (Chance(5)) {
-            Form->ListBox1->clearSelection();
-            Form->ListBox1->setCurrentItem(nullptr);
+            Form->Listing->ListBox1->clearSelection();
+            Form->Listing->ListBox1->setCurrentItem(nullptr);
             return -1;
         }
         int row = PickListingRow();
         if (row < 0) return -1;
-        int current = SelectedRow(Form->ListBox1);
+        int current = SelectedRow(Form->Listing->ListBox1);
         if (current >= 0 && std::abs(row - current) <= 8 && Chance(40)) {
-            Form->ListBox1->setFocus();
+            Form->Listing->ListBox1->setFocus();
             for (int k = current; k != row; k += row > current ? 1 : -1)
-                QTest::keyClick(Form->ListBox1, row > current ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(Form->Listing->ListBox1, row > current ? Qt::Key_Down : Qt::Key_Up);
         } else {
-            ClickRow(Form->ListBox1, row);
+            ClickRow(Form->Listing->ListBox1, row);
         }
-        return SelectedRow(Form->ListBox1);
+        return SelectedRow(Form->Listing->ListBox1);
     }
 
     static int SelectedRow(const QListWidget* list) {
@@ -343,8 +342,10 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     QList<QLineEdit*> Edits() const {
-        return {Form->Edit1, Form->Edit2, Form->Edit3, Form->Edit4, Form->Edit5,
-                Form->Edit6, Form->Edit7, Form->Edit8, Form->Edit9, Form->Edit10};
+        return {Form->Registers->Edit1, Form->Registers->Edit2, Form->Registers->Edit3,
+                Form->Registers->Edit4, Form->Registers->Edit5, Form->Registers->Edit6,
+                Form->Registers->Edit7, Form->Registers->Edit8, Form->Registers->Edit9,
+                Form->Registers->Edit10};
     }
 
     // Presses the stop key of a loop once it runs, again until it has ended.
@@ -385,11 +386,11 @@ class Soak : public testing::TestWithParam<unsigned> {
             const QCheckBox* Box;
             bool Value;
         };
-        const TBox boxes[5] = {{Form->CheckBox1, Machine.Cond[CondM] != 0},
-                               {Form->CheckBox2, Machine.Cond[CondZ] != 0},
-                               {Form->CheckBox3, Machine.AC != 0},
-                               {Form->CheckBox4, Machine.Cond[CondPE] != 0},
-                               {Form->CheckBox5, Machine.Cond[CondC] != 0}};
+        const TBox boxes[5] = {{Form->Registers->CheckBox1, Machine.Cond[CondM] != 0},
+                               {Form->Registers->CheckBox2, Machine.Cond[CondZ] != 0},
+                               {Form->Registers->CheckBox3, Machine.AC != 0},
+                               {Form->Registers->CheckBox4, Machine.Cond[CondPE] != 0},
+                               {Form->Registers->CheckBox5, Machine.Cond[CondC] != 0}};
         for (const TBox& b : boxes)
             if (b.Box->isChecked() != b.Value) return "flag " + b.Box->text().toStdString();
         if (IOForm->isVisible())
@@ -404,7 +405,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     // line begins. Only a re-listing that reaches the end of memory leaves
     // old lines inside its last instruction, so at the end that may differ.
     std::string ListingProblem() const {
-        const QListWidget* list = Form->ListBox1;
+        const QListWidget* list = Form->Listing->ListBox1;
         int n = list->count();
         if (n == 0) return "empty listing";
         std::vector<int> addresses(static_cast<size_t>(n));
@@ -432,7 +433,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     std::string MemoryViewProblem() const {
-        const QListWidget* list = Form->ListBox2;
+        const QListWidget* list = Form->Memory->ListBox2;
         if (list->count() != MemorySize)
             return "memory view has " + std::to_string(list->count()) + " lines";
         for (int a = 0; a < MemorySize; ++a) {
@@ -464,21 +465,21 @@ class Soak : public testing::TestWithParam<unsigned> {
         bool cancel = Chance(5);
         Note("type instruction \"" + line.toStdString() + "\" at row " + std::to_string(row) +
              (cancel ? " (cancelled)" : ""));
-        QStringList before = Lines(Form->ListBox1);
+        QStringList before = Lines(Form->Listing->ListBox1);
         TBytes memory = Memory();
-        bool modified = Form->Modified;
+        bool modified = Form->Files->Modified;
         qsizetype errors = Dialogs.Errors.size();
         Dialogs.Inputs.push_back(cancel ? std::optional<QString>() : line);
         if (Chance(80) || row < 0)
-            QTest::keyClick(Form->ListBox1, Chance(80) ? Qt::Key_Return : Qt::Key_Enter);
+            QTest::keyClick(Form->Listing->ListBox1, Chance(80) ? Qt::Key_Return : Qt::Key_Enter);
         else
-            DoubleClickRow(Form->ListBox1, row);
+            DoubleClickRow(Form->Listing->ListBox1, row);
 
         TOutcome out;
         bool failed = Dialogs.Errors.size() > errors;
         if (cancel || row < 0 || failed) {
-            Expect(Form->Modified == modified, "Modified changed by a failed entry");
-            Expect(Lines(Form->ListBox1) == before, "listing changed by a failed entry");
+            Expect(Form->Files->Modified == modified, "Modified changed by a failed entry");
+            Expect(Lines(Form->Listing->ListBox1) == before, "listing changed by a failed entry");
             if (failed)
                 Expect(Dialogs.Errors.size() == errors + 1 &&
                            Dialogs.Errors.last().startsWith("Error "),
@@ -490,15 +491,16 @@ class Soak : public testing::TestWithParam<unsigned> {
         int address = before[row].left(4).toInt();
         Expect(kind >= 1 && kind <= 3 && start == address,
                "assembly wrote kind " + std::to_string(kind) + " at " + std::to_string(start));
-        Expect(Form->Modified, "Modified not set by an assembly");
+        Expect(Form->Files->Modified, "Modified not set by an assembly");
         uint16_t at = uint16_t(address);
         std::optional<std::string> expected = FormatListingLine(Machine, at);
         if (expected)
-            Expect(Form->ListBox1->item(row)->text() == Latin1(*expected),
-                   "assembled line shows \"" + Form->ListBox1->item(row)->text().toStdString() +
-                       "\", not \"" + *expected + "\"");
-        if (row + 1 < Form->ListBox1->count())
-            Expect(SelectedRow(Form->ListBox1) == row + 1, "selection after an assembly");
+            Expect(Form->Listing->ListBox1->item(row)->text() == Latin1(*expected),
+                   "assembled line shows \"" +
+                       Form->Listing->ListBox1->item(row)->text().toStdString() + "\", not \"" +
+                       *expected + "\"");
+        int next = row + 1 < Form->Listing->ListBox1->count() ? row + 1 : row;
+        Expect(SelectedRow(Form->Listing->ListBox1) == next, "selection after an assembly");
         TBytes now = Memory();
         for (int a = 0; a < MemorySize; ++a)
             if (now[size_t(a)] != memory[size_t(a)] && (a < start || a >= start + kind))
@@ -515,28 +517,28 @@ class Soak : public testing::TestWithParam<unsigned> {
                   : r < 55 ? int(1018 + Below(7))
                   : r < 65 ? int(Machine.SP > 2 && Machine.SP <= 1024 ? Machine.SP - 2 : 0)
                            : int(Below(MemorySize));
-            ClickRow(Form->ListBox2, row);
+            ClickRow(Form->Memory->ListBox2, row);
         } else {
-            Form->ListBox2->clearSelection();
-            Form->ListBox2->setCurrentItem(nullptr);
+            Form->Memory->ListBox2->clearSelection();
+            Form->Memory->ListBox2->setCurrentItem(nullptr);
         }
         QString text = Literal(8);
         bool cancel = Chance(5);
         Note("store \"" + text.toStdString() + "\" at " + std::to_string(row) +
              (cancel ? " (cancelled)" : ""));
         TBytes memory = Memory();
-        QStringList listing = Lines(Form->ListBox1);
-        bool modified = Form->Modified;
+        QStringList listing = Lines(Form->Listing->ListBox1);
+        bool modified = Form->Files->Modified;
         qsizetype errors = Dialogs.Errors.size();
         Dialogs.Inputs.push_back(cancel ? std::optional<QString>() : text);
         if (Chance(80) || row < 0)
-            QTest::keyClick(Form->ListBox2, Qt::Key_Return);
+            QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
         else
-            DoubleClickRow(Form->ListBox2, row);
+            DoubleClickRow(Form->Memory->ListBox2, row);
 
         TOutcome out;
-        Expect(Lines(Form->ListBox1) == listing, "a stored byte changed the listing");
-        Expect(Form->Modified == modified, "a stored byte changed Modified");
+        Expect(Lines(Form->Listing->ListBox1) == listing, "a stored byte changed the listing");
+        Expect(Form->Files->Modified == modified, "a stored byte changed Modified");
         int32_t value = 0;
         uint16_t code = ParseNumber(text.toLatin1().toStdString(), value);
         if (cancel) {
@@ -554,7 +556,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         TBytes expected = memory;
         if (row >= 0) {
             expected[size_t(row)] = uint8_t(value);
-            Expect(Form->ListBox2->currentRow() == (row < 1024 ? row + 1 : row),
+            Expect(Form->Memory->ListBox2->currentRow() == (row < 1024 ? row + 1 : row),
                    "memory selection after a store");
         }
         Expect(Memory() == expected, "stored \"" + text.toStdString() + "\" wrongly");
@@ -588,8 +590,9 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     TOutcome ClickFlag() {
-        QCheckBox* boxes[5] = {Form->CheckBox1, Form->CheckBox2, Form->CheckBox3, Form->CheckBox4,
-                               Form->CheckBox5};
+        QCheckBox* boxes[5] = {Form->Registers->CheckBox1, Form->Registers->CheckBox2,
+                               Form->Registers->CheckBox3, Form->Registers->CheckBox4,
+                               Form->Registers->CheckBox5};
         static constexpr int conditions[5] = {CondM, CondZ, -1, CondPE, CondC};
         int k = int(Below(5));
         Note("click flag " + boxes[k]->text().toStdString());
@@ -614,13 +617,13 @@ class Soak : public testing::TestWithParam<unsigned> {
         bool nested = Chance(30);
         int delay = 1 + int(Below(12));
         Note(std::string("run") + (nested ? " with a command inside" : ""));
-        auto running = [this] { return Form->Running; };
+        auto running = [this] { return Form->RunControl->Running; };
         bool key = ChooseKey();
         if (nested) {
             unsigned token = ActionNumber;
             unsigned seed = unsigned(Rng());
             QTimer::singleShot(delay, Form.get(), [=, this] {
-                if (token != ActionNumber || !Form->Running) return;
+                if (token != ActionNumber || !Form->RunControl->Running) return;
                 std::mt19937 own(seed);
                 std::swap(Rng, own);
                 Nested = true;
@@ -649,9 +652,9 @@ class Soak : public testing::TestWithParam<unsigned> {
         // Taken after the activation: focus makes a first line current when
         // none was.
         bool key = ChooseKey();
-        int selected = Form->ListBox1->currentRow();
+        int selected = Form->Listing->ListBox1->currentRow();
         Command(key, Qt::Key_F7, Form->SpeedButton11);
-        Expect(Form->ListBox1->currentRow() == selected, "trace moved the selection");
+        Expect(Form->Listing->ListBox1->currentRow() == selected, "trace moved the selection");
         TOutcome out;
         out.RegistersShown = out.LedsShown = true;
         return out;
@@ -659,7 +662,7 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     TOutcome StepOver() {
         Note("step over at " + std::to_string(Machine.PC));
-        auto running = [this] { return Form->Running; };
+        auto running = [this] { return Form->RunControl->Running; };
         bool key = ChooseKey();
         if (Chance(70))
             StopLater(1 + int(Below(12)), Qt::Key_F8, Form->SpeedButton10, running);
@@ -673,21 +676,22 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     TOutcome RunToCursor() {
         int row = SelectListingRow();
-        int target = row >= 0 ? Form->LineAddress(row) : -1;
+        int target = row >= 0 ? Form->Listing->LineAddress(row) : -1;
         uint16_t pc = Machine.PC;
         bool runs = row >= 0 && pc <= target;
         Note("run to cursor " + std::to_string(target) + " from " + std::to_string(pc));
         uint16_t sp = Machine.SP;
         TBytes memory = Memory();
-        auto active = [this] { return Form->RunToCursorActive(); };
+        auto active = [this] { return Form->RunControl->RunToCursorActive(); };
         bool key = ChooseKey();
-        int selected = Form->ListBox1->currentRow();
+        int selected = Form->Listing->ListBox1->currentRow();
         if (Chance(70))
             StopLater(1 + int(Below(12)), Qt::Key_F4, Form->SpeedButton12, active);
         else
             StopLater(1 + int(Below(12)), Qt::Key_F9, Form->SpeedButton9, active);
         Command(key, Qt::Key_F4, Form->SpeedButton12);
-        Expect(Form->ListBox1->currentRow() == selected, "run to cursor moved the selection");
+        Expect(Form->Listing->ListBox1->currentRow() == selected,
+               "run to cursor moved the selection");
         if (!runs)
             Expect(Machine.PC == pc && Machine.SP == sp && Memory() == memory,
                    "run to cursor below PC executed");
@@ -709,19 +713,20 @@ class Soak : public testing::TestWithParam<unsigned> {
             Expect(Machine.PC == pc, "PC here without a selection");
             return out;
         }
-        Expect(Machine.PC == Form->LineAddress(row), "PC here set " + std::to_string(Machine.PC));
+        Expect(Machine.PC == Form->Listing->LineAddress(row),
+               "PC here set " + std::to_string(Machine.PC));
         out.RegistersShown = true;
         return out;
     }
 
     TOutcome New() {
-        bool modified = Form->Modified;
+        bool modified = Form->Files->Modified;
         TAnswer answer = OneOf({TAnswer::Yes, TAnswer::No, TAnswer::Closed});
         bool ahead = !modified || answer == TAnswer::Yes;
         Note(std::string("new") + (modified ? ahead ? " (yes)" : " (no)" : ""));
         if (modified) Dialogs.Answers.push_back(answer);
         qsizetype questions = Dialogs.Questions.size();
-        QStringList listing = Lines(Form->ListBox1);
+        QStringList listing = Lines(Form->Listing->ListBox1);
         TBytes memory = Memory();
         if (Chance(50))
             QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
@@ -730,11 +735,13 @@ class Soak : public testing::TestWithParam<unsigned> {
         Expect(Dialogs.Questions.size() == questions + (modified ? 1 : 0), "new asked wrongly");
         TOutcome out;
         if (!ahead) {
-            Expect(Memory() == memory && Lines(Form->ListBox1) == listing && Form->Modified,
+            Expect(Memory() == memory && Lines(Form->Listing->ListBox1) == listing &&
+                       Form->Files->Modified,
                    "new went ahead after No");
             return out;
         }
-        Expect(Memory() == TBytes{} && Machine.PC == 100 && Machine.SP == 1024 && !Form->Modified,
+        Expect(Memory() == TBytes{} && Machine.PC == 100 && Machine.SP == 1024 &&
+                   !Form->Files->Modified,
                "new did not reset");
         out.RegistersShown = out.Refilled = true;
         return out;
@@ -752,10 +759,10 @@ class Soak : public testing::TestWithParam<unsigned> {
         QByteArray bytes = readable ? ReadAll(path) : QByteArray();
         TBytes memory = Memory();
         TMachine before = Machine;
-        QStringList listing = Lines(Form->ListBox1);
-        QString title = QGuiApplication::applicationDisplayName();
+        QStringList listing = Lines(Form->Listing->ListBox1);
+        QString title = Form->windowIconText();
         qsizetype errors = Dialogs.Errors.size();
-        bool modified = Form->Modified;
+        bool modified = Form->Files->Modified;
         Dialogs.OpenNames.push_back(cancel ? std::optional<QString>() : path);
         if (Chance(50))
             QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
@@ -763,13 +770,13 @@ class Soak : public testing::TestWithParam<unsigned> {
             Form->Open1->trigger();
 
         TOutcome out;
-        Expect(Form->Modified == modified, "open changed Modified");
+        Expect(Form->Files->Modified == modified, "open changed Modified");
         Expect(Machine.PC == before.PC && Machine.SP == before.SP &&
                    std::equal(before.Regs, before.Regs + 9, Machine.Regs),
                "open changed registers");
         if (cancel || !readable) {
-            Expect(Memory() == memory && Lines(Form->ListBox1) == listing &&
-                       QGuiApplication::applicationDisplayName() == title,
+            Expect(Memory() == memory && Lines(Form->Listing->ListBox1) == listing &&
+                       Form->windowIconText() == title,
                    "failed open changed something");
             if (!cancel)
                 Expect(Dialogs.Errors.size() == errors + 1 &&
@@ -778,7 +785,7 @@ class Soak : public testing::TestWithParam<unsigned> {
                            Dialogs.Errors.join('|').toStdString() + "\"");
             return out;
         }
-        Expect(QGuiApplication::applicationDisplayName() == "Zeb - " + name, "title after open");
+        Expect(Form->windowIconText() == "Zeb - " + name, "title after open");
         TBytes expected = memory;
         if (bytes.size() > 1024) {
             Expect(Dialogs.Errors.size() == errors + 1 && Dialogs.Errors.last() == "Error 1",
@@ -793,7 +800,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     TOutcome Save() {
-        bool saveAs = Chance(40) || Form->FileName.isEmpty();
+        bool saveAs = Chance(40) || Form->Files->FileName.isEmpty();
         QString chosen;
         bool cancelName = false;
         if (saveAs) {
@@ -810,10 +817,10 @@ class Soak : public testing::TestWithParam<unsigned> {
         if (!cancelName)
             Dialogs.Inputs.push_back(cancelQuantity ? std::optional<QString>() : quantity);
         QString target =
-            saveAs && !cancelName ? QFileInfo(chosen).absoluteFilePath() : Form->FileName;
+            saveAs && !cancelName ? QFileInfo(chosen).absoluteFilePath() : Form->Files->FileName;
         Note(std::string(saveAs ? "save as " : "save ") + target.toStdString() + " quantity \"" +
              quantity.toStdString() + "\"" + (cancelName || cancelQuantity ? " (cancelled)" : ""));
-        bool modified = Form->Modified;
+        bool modified = Form->Files->Modified;
         qsizetype errors = Dialogs.Errors.size();
         bool existed = QFileInfo::exists(target);
         QByteArray old = QFileInfo(target).isFile() ? ReadAll(target) : QByteArray();
@@ -827,10 +834,11 @@ class Soak : public testing::TestWithParam<unsigned> {
 
         TOutcome out;
         if (cancelName || cancelQuantity) {
-            Expect(Form->Modified == modified && Dialogs.Errors.size() == errors, "cancelled save");
+            Expect(Form->Files->Modified == modified && Dialogs.Errors.size() == errors,
+                   "cancelled save");
             return out;
         }
-        Expect(Form->FileName == target, "file name after save");
+        Expect(Form->Files->FileName == target, "file name after save");
         int position = 0;
         int32_t value = DecToInt(quantity.toLatin1().toStdString(), position);
         int q = int16_t(uint16_t(value));
@@ -848,12 +856,12 @@ class Soak : public testing::TestWithParam<unsigned> {
                        (message.isEmpty() ? !Dialogs.Errors.last().startsWith("Erro ")
                                           : Dialogs.Errors.last() == message),
                    "failed save reported \"" + Dialogs.Errors.join('|').toStdString() + "\"");
-            Expect(Form->Modified == modified, "a failed save changed Modified");
+            Expect(Form->Files->Modified == modified, "a failed save changed Modified");
             Expect(unchanged(), "a failed save damaged " + target.toStdString());
             return out;
         }
         Expect(Dialogs.Errors.size() == errors, "save reported an error");
-        Expect(!Form->Modified, "Modified after a save");
+        Expect(!Form->Files->Modified, "Modified after a save");
         Expect(ReadAll(target) ==
                    QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype(q)),
                "saved file differs from memory");
@@ -891,22 +899,22 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     TOutcome ListKeys() {
-        QListWidget* list = Chance(50) ? Form->ListBox1 : Form->ListBox2;
+        QListWidget* list = Chance(50) ? Form->Listing->ListBox1 : Form->Memory->ListBox2;
         Qt::Key key =
             OneOf({Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
                    Qt::Key_End, Qt::Key_Space, Qt::Key_A, Qt::Key_0, Qt::Key_Escape});
         Note("key " + std::to_string(int(key)) + " on a list");
         qsizetype asked = Dialogs.InputCaptions.size();
-        QStringList listing = Lines(Form->ListBox1);
+        QStringList listing = Lines(Form->Listing->ListBox1);
         list->setFocus();
         QTest::keyClick(list, key);
         Expect(Dialogs.InputCaptions.size() == asked, "a key opened a dialog");
-        Expect(Lines(Form->ListBox1) == listing, "a key changed the listing");
+        Expect(Lines(Form->Listing->ListBox1) == listing, "a key changed the listing");
         return {};
     }
 
     TOutcome CloseRefused() {
-        if (!Form->Modified) return ListKeys();
+        if (!Form->Files->Modified) return ListKeys();
         Note("close, answered No");
         Dialogs.Answers.push_back(TAnswer::No);
         Form->Exit1->trigger();
@@ -952,12 +960,12 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     void CheckAll(const TOutcome& out) {
-        Expect(!Form->Running, "Running stays true");
-        Expect(!Form->RunToCursorActive(), "run to cursor still active");
+        Expect(!Form->RunControl->Running, "Running stays true");
+        Expect(!Form->RunControl->RunToCursorActive(), "run to cursor still active");
         std::string p = ListingProblem();
         Expect(p.empty(), p);
         if (out.Refilled && !out.Executed)
-            Expect(Lines(Form->ListBox1) == DecodedListing(), "listing after a refill");
+            Expect(Lines(Form->Listing->ListBox1) == DecodedListing(), "listing after a refill");
         p = MemoryViewProblem();
         Expect(p.empty(), p);
         if (out.RegistersShown) {

@@ -34,10 +34,10 @@ class TAboutBox : public QDialog {
     // The change of Image1's height per tick: 4 growing, -4 shrinking.
     int16_t AboutStep = 0;
 
-    QWidget* Panel1;
+    QWidget* Panel1; // text panel
     QLabel *ProgramIcon, *ProductName, *Version, *Notice;
-    TClickImage* Image1;
-    QTimer* Timer1;
+    TClickImage* Image1; // banner
+    QTimer* Timer1;      // banner animation
 
   public slots:
     // One animation step; Timer1's tick.

@@ -1,11 +1,16 @@
 #include "dialogs.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyle>
 
 std::optional<QString> TQtDialogs::InputLine(const QString& caption, const QString& prompt,
                                              const QString& text) {
@@ -26,6 +31,8 @@ void TQtDialogs::Error(const QString& text) {
 TAnswer TQtDialogs::Confirm(const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Yes | QMessageBox::No, Parent);
+    // Escape and the close box answer No: a question about losing unsaved
+    // work is never answered for the user by a stray key.
     box.setEscapeButton(QMessageBox::NoButton);
     int r = box.exec();
     if (r == QMessageBox::Yes) return TAnswer::Yes;
@@ -33,9 +40,49 @@ TAnswer TQtDialogs::Confirm(const QString& text) {
     return TAnswer::Closed;
 }
 
+namespace {
+
+// Icons and types from a file's name and kind alone. The toolkit's own
+// provider reads a file to guess its type, and reading a FIFO, a device or
+// /proc/kmsg blocks until someone writes to it: the dialog hung for good.
+class TNameOnlyIconProvider : public QAbstractFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override {
+        QStyle* style = QApplication::style();
+        switch (type) {
+        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+        case File: break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    // isDir() and isRoot() only look at the file's status, never its contents.
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("Drive");
+        if (info.isDir()) return QStringLiteral("Folder");
+        QMimeType mime =
+            QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.isDefault() ? QStringLiteral("File") : mime.comment();
+    }
+};
+
+} // namespace
+
 static std::optional<QString> RunFileDialog(QWidget* parent, const TFileQuestion& question,
                                             QFileDialog::AcceptMode mode) {
+    TNameOnlyIconProvider icons;
     QFileDialog dialog(parent, question.Title, question.Directory, question.Filter);
+    dialog.setIconProvider(&icons);
+    // FIFOs, sockets and devices are listed too, as a file manager does.
+    dialog.setFilter(dialog.filter() | QDir::System);
     dialog.setAcceptMode(mode);
     dialog.setDefaultSuffix(question.DefaultExtension);
     // Opening also takes a name that does not exist yet; the open then fails visibly.

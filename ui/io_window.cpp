@@ -2,7 +2,7 @@
 
 #include "frame_pacer.h"
 
-#include "asm/numbers.h"
+#include "asm/typed_values.h"
 #include "core/files.h"
 
 #include <QCloseEvent>
@@ -96,9 +96,7 @@ void TIOForm::AskPortValue(int n) {
                           QStringLiteral("Novo valor do IO."), QString::number(GetPort(n)));
     if (!text) return;
     try {
-        int position; // a text that is no number gives 0, which is all that matters here
-        int32_t value = DecToInt(text->toLatin1().toStdString(), position);
-        SetPort(n, uint8_t(value)); // modulo 256: 300 keeps 44, -1 gives 255
+        WriteTypedPort(Machine, n, text->toLatin1().toStdString());
         UpdateLeds();
     } catch (const std::exception&) {
         Dialogs.Error(QStringLiteral("ERRO"));

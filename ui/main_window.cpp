@@ -1,44 +1,20 @@
 #include "main_window.h"
 
-#include "frame_pacer.h"
-
 #include "about_box.h"
+#include "configure_dialog.h"
 #include "io_window.h"
+#include "list_box.h"
 #include "pictures.h"
-#include "settings/configure_dialog.h"
-#include "text_printer.h"
 #include "windows.h"
 
-#include "asm/assembler.h"
-#include "asm/listing.h"
-#include "asm/numbers.h"
 #include "asm/table.h"
-#include "core/console.h"
-#include "core/executor.h"
-#include "core/files.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
+#include <QFrame>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPrinter>
-#include <QStyledItemDelegate>
-#include <QTextStream>
 #include <QToolButton>
-#include <QValidator>
-
-#include <cstdio>
-#include <functional>
-#include <string>
 #include <type_traits>
 
 // Resources of a static library are registered by hand.
@@ -46,90 +22,7 @@ static void InitResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-TForm1* Form1 = nullptr;
-TAboutBox* AboutBox = nullptr;
-TConfigure* Configure = nullptr;
-TIOForm* IOForm = nullptr;
-
 namespace {
-
-const char* const UnsavedQuestion = "O ficheiro actual não foi guardado. Deseja continuar?";
-const QColor Aqua(0, 255, 255);
-
-// Every list line is 16 pixels high.
-class TLineDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(16);
-        return s;
-    }
-};
-
-// Limits what the user types, not what the window sets: a maximum length
-// would also cut the placeholder texts ("EDIT10") shown when creation fails.
-class TTypedLength : public QValidator {
-  public:
-    TTypedLength(int length, QObject* parent) : QValidator(parent), Length(length) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= Length ? Acceptable : Invalid;
-    }
-
-  private:
-    int Length;
-};
-
-// A batch update of a list with the busy pointer shown, ended on every way out.
-class TBatchUpdate {
-  public:
-    explicit TBatchUpdate(QListWidget* list) : List(list) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        List->setUpdatesEnabled(false);
-    }
-    ~TBatchUpdate() {
-        List->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    TBatchUpdate(const TBatchUpdate&) = delete;
-    TBatchUpdate& operator=(const TBatchUpdate&) = delete;
-
-  private:
-    QListWidget* List;
-};
-
-// The run loops execute this many instructions between two looks at the clock.
-constexpr int RunBatch = 4096;
-
-std::string Bytes(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-QString Text(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
-int SelectedRow(const QListWidget* list) {
-    QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void SelectRow(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
-}
-
-// The lines of the instruction reference, as given with the window.
-QStringList ReferenceLines() {
-    QStringList lines;
-    QFile file(QStringLiteral(":/zeb/reference.tbl"));
-    if (file.open(QIODevice::ReadOnly)) {
-        QTextStream in(&file);
-        in.setEncoding(QStringConverter::Latin1);
-        while (!in.atEnd())
-            lines << in.readLine();
-    }
-    lines << QString();
-    return lines;
-}
 
 QToolButton* ToolButton(QWidget* panel, int x, const QString& hint, TToolPicture picture) {
     auto* b = new QToolButton(panel);
@@ -152,24 +45,55 @@ QFrame* Panel(QWidget* parent, int x, int y, int w, int h) {
 
 } // namespace
 
-TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
+TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent) {
     InitResources();
-    new TFramePacer(this);
     setWindowTitle(QStringLiteral("Zeb - "));
+    // The application's title, shown for the minimised program and in the
+    // task list, is the main window's icon text: an application display
+    // name would be appended to every window's caption.
+    setWindowIconText(QStringLiteral("Zeb"));
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    setCentralWidget(new QWidget(this));
+    CreateRegions();
+    CreateRooms(dialogs);
     CreateMenus();
     CreateToolBars();
-    CreateLists();
-    CreateRegisterPanel();
-    CreateFlags();
     move(206, 104);
     resize(530, 345 + menuBar()->sizeHint().height());
-    FormCreate();
-    ConnectRegisterHandlers();
+    FormCreate(dialogs);
+    Registers->ConnectHandlers();
+}
+
+void TForm1::CreateRegions() {
+    QWidget* c = centralWidget();
+    Panel1 = Panel(c, 0, 0, 177, 29);
+    Panel2 = Panel(c, 179, 0, 153, 29);
+    Panel7 = Panel(c, 334, 0, 107, 29);
+    Panel3 = Panel(c, 0, 32, 161, 225);
+    Panel4 = Panel(c, 168, 32, 113, 225);
+    Panel5 = Panel(c, 288, 32, 145, 225);
+    Panel6 = Panel(c, 0, 264, 521, 73);
+    ListBox3 = NewListBox(Panel5, 137);
+    ListBox3->addItems(ReferenceLines());
+    ListBox3->setEnabled(false);
+    // The Run button is the run control's; the other buttons come later.
+    SpeedButton9 = ToolButton(Panel2, 4, QStringLiteral("Corre"), TToolPicture::Run);
+}
+
+void TForm1::CreateRooms(TDialogs& dialogs) {
+    Memory = new TMemoryView(Panel4, dialogs, this);
+    Listing = new TProgramListing(Panel3, dialogs, *Memory, this);
+    setTabOrder(Listing->ListBox1, Memory->ListBox2);
+    Registers = new TRegisterPanel(Panel6, centralWidget(), this);
+    RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
+    Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, this);
+    connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
+    Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        PopupMenu1->popup(Listing->ListBox1->viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm1::CreateMenus() {
@@ -183,10 +107,10 @@ void TForm1::CreateMenus() {
         return a;
     };
     File1 = bar->addMenu(QStringLiteral("&Ficheiro"));
-    New1 = item(File1, "&Novo", [this] { NewProgram(); });
-    Open1 = item(File1, "&Abrir", [this] { OpenProgram(); });
-    Save1 = item(File1, "&Guardar", [this] { Save(); });
-    SaveAs1 = item(File1, "Guardar &Como...", [this] { SaveAs(); });
+    New1 = item(File1, "&Novo", [this] { Files->NewProgram(); });
+    Open1 = item(File1, "&Abrir", [this] { Files->OpenProgram(); });
+    Save1 = item(File1, "&Guardar", [this] { Files->Save(); });
+    SaveAs1 = item(File1, "Guardar &Como...", [this] { Files->SaveAs(); });
     File1->addSeparator();
     Print1 = item(File1, "&Imprimir", nullptr);
     File1->addSeparator();
@@ -198,14 +122,14 @@ void TForm1::CreateMenus() {
     Exit1 = item(File1, "&Sair", [this] { close(); });
 
     Run1 = bar->addMenu(QStringLiteral("&Correr"));
-    Run2 = item(Run1, "&Correr", [this] { RunAsm(); });
+    Run2 = item(Run1, "&Correr", [this] { RunControl->RunAsm(); });
     Run2->setShortcut(Qt::Key_F9);
     Run1->addSeparator();
-    StepOver1 = item(Run1, "&Salta Rotinas", [this] { StepOver(); });
+    StepOver1 = item(Run1, "&Salta Rotinas", [this] { RunControl->StepOver(); });
     StepOver1->setShortcut(Qt::Key_F8);
-    TraceInto1 = item(Run1, "&Passo a Passo", [this] { TraceInto(); });
+    TraceInto1 = item(Run1, "&Passo a Passo", [this] { RunControl->TraceInto(); });
     TraceInto1->setShortcut(Qt::Key_F7);
-    RuntoCursor1 = item(Run1, "Corre &até... ", [this] { RunToCursor(); });
+    RuntoCursor1 = item(Run1, "Corre &até... ", [this] { RunControl->RunToCursor(); });
     RuntoCursor1->setShortcut(Qt::Key_F4);
     Run1->addSeparator();
     AddWatch1 = item(Run1, "Novo &Inspector", nullptr);
@@ -235,14 +159,12 @@ void TForm1::CreateMenus() {
 
     PopupMenu1 = new QMenu(this);
     Run3 = PopupMenu1->addAction(QStringLiteral("&PC aqui."));
-    connect(Run3, &QAction::triggered, this, [this] { Run3Click(); });
+    connect(Run3, &QAction::triggered, this, [this] { RunControl->Run3Click(); });
     InsertBreakpoint1 = PopupMenu1->addAction(QStringLiteral("Novo &Stop"));
     Clear1 = PopupMenu1->addAction(QStringLiteral("&Novo"));
 }
 
 void TForm1::CreateToolBars() {
-    QWidget* c = centralWidget();
-    Panel1 = Panel(c, 0, 0, 177, 29);
     SpeedButton1 = ToolButton(Panel1, 4, QStringLiteral("Novo"), TToolPicture::New);
     SpeedButton2 = ToolButton(Panel1, 28, QStringLiteral("Abrir"), TToolPicture::Open);
     SpeedButton3 = ToolButton(Panel1, 52, QStringLiteral("Guardar"), TToolPicture::Save);
@@ -252,14 +174,12 @@ void TForm1::CreateToolBars() {
     SpeedButton7 = ToolButton(Panel1, 148, QStringLiteral("Exportar"), TToolPicture::Export);
     SpeedButton6->setEnabled(false);
     SpeedButton7->setEnabled(false);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { NewProgram(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { OpenProgram(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { Save(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SaveAs(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { PrintListing(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Files->NewProgram(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { Files->OpenProgram(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { Files->Save(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { Files->SaveAs(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { Listing->PrintListing(); });
 
-    Panel2 = Panel(c, 179, 0, 153, 29);
-    SpeedButton9 = ToolButton(Panel2, 4, QStringLiteral("Corre"), TToolPicture::Run);
     SpeedButton10 = ToolButton(Panel2, 28, QStringLiteral("Salta Rotinas"), TToolPicture::StepOver);
     SpeedButton11 =
         ToolButton(Panel2, 52, QStringLiteral("Passo a Passo"), TToolPicture::TraceInto);
@@ -269,12 +189,12 @@ void TForm1::CreateToolBars() {
     SpeedButton14 = ToolButton(Panel2, 124, QStringLiteral("Novo Stop"), TToolPicture::Breakpoint);
     SpeedButton13->setEnabled(false);
     SpeedButton14->setEnabled(false);
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunAsm(); });
-    connect(SpeedButton10, &QToolButton::clicked, this, [this] { StepOver(); });
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { TraceInto(); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { RunToCursorWithPicture(); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunControl->RunAsm(); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { RunControl->StepOver(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { RunControl->TraceInto(); });
+    connect(SpeedButton12, &QToolButton::clicked, this,
+            [this] { RunControl->RunToCursorWithPicture(); });
 
-    Panel7 = Panel(c, 334, 0, 107, 29);
     SpeedButton8 = ToolButton(Panel7, 4, QString(), TToolPicture::InOut);
     SpeedButton8->setCheckable(true);
     // The button has already flipped its own state; the menu mark decides.
@@ -289,704 +209,33 @@ void TForm1::CreateToolBars() {
     }
 }
 
-void TForm1::CreateLists() {
-    QWidget* c = centralWidget();
-    auto list = [this](QFrame* panel, int w) {
-        auto* l = new QListWidget(panel);
-        l->setGeometry(4, 4, w, 217);
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        l->setUniformItemSizes(true);
-        l->setItemDelegate(new TLineDelegate(l));
-        l->installEventFilter(this);
-        l->viewport()->installEventFilter(this);
-        return l;
-    };
-    Panel3 = Panel(c, 0, 32, 161, 225);
-    ListBox1 = list(Panel3, 153);
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
-    Panel4 = Panel(c, 168, 32, 113, 225);
-    ListBox2 = list(Panel4, 105);
-    Panel5 = Panel(c, 288, 32, 145, 225);
-    ListBox3 = list(Panel5, 137);
-
-    // Design-time contents: the reference lines in both the listing and the
-    // reference; the listing's are replaced at creation.
-    QStringList reference = ReferenceLines();
-    ListBox1->addItems(reference);
-    ListBox3->addItems(reference);
-    ListBox3->setEnabled(false);
-}
-
-void TForm1::CreateRegisterPanel() {
-    Panel6 = Panel(centralWidget(), 0, 264, 521, 73);
-    struct TPlace {
-        const char* Label;
-        int LabelX, EditX, Y, Width, MaxLength;
-    };
-    const TPlace places[10] = {
-        {"B", 8, 24, 8, 49, 3},      {"C", 8, 24, 40, 49, 3},    {"D", 112, 128, 8, 49, 3},
-        {"E", 112, 128, 40, 49, 3},  {"H", 208, 224, 8, 49, 3},  {"L", 208, 224, 40, 49, 3},
-        {"A", 312, 328, 8, 49, 3},   {"M", 312, 328, 40, 49, 3}, {"PC", 416, 440, 8, 73, 5},
-        {"SP", 416, 440, 40, 73, 5},
-    };
-    for (int i = 0; i < 10; ++i) {
-        const TPlace& p = places[i];
-        auto* label = new QLabel(QString::fromLatin1(p.Label), Panel6);
-        label->setGeometry(p.LabelX, p.Y + 4, p.EditX - p.LabelX - 2, 17);
-        auto* edit = new QLineEdit(QStringLiteral("EDIT%1").arg(i + 1), Panel6);
-        edit->setGeometry(p.EditX, p.Y, p.Width, 25);
-        edit->setValidator(new TTypedLength(p.MaxLength, edit));
-        RegisterEdits[i] = edit;
-    }
-    Edit1 = RegisterEdits[0], Edit2 = RegisterEdits[1], Edit3 = RegisterEdits[2];
-    Edit4 = RegisterEdits[3], Edit5 = RegisterEdits[4], Edit6 = RegisterEdits[5];
-    Edit7 = RegisterEdits[6], Edit8 = RegisterEdits[7], Edit9 = RegisterEdits[8];
-    Edit10 = RegisterEdits[9];
-    Edit8->setReadOnly(true);
-    NormalEditPalette = Edit1->palette();
-    NormalEditPalette.setColor(QPalette::Base, palette().color(QPalette::Base));
-    ChangedEditPalette = NormalEditPalette;
-    ChangedEditPalette.setColor(QPalette::Base, Aqua);
-}
-
-void TForm1::CreateFlags() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Flags"), centralWidget());
-    GroupBox1->setGeometry(440, 32, 81, 225);
-    auto box = [this](const char* caption, const char* hint, int y, int w) {
-        auto* b = new QCheckBox(QString::fromLatin1(caption), GroupBox1);
-        b->setGeometry(16, y, w, 17);
-        b->setToolTip(QString::fromLatin1(hint));
-        return b;
-    };
-    CheckBox1 = box("S", "Flag de Sinal", 32, 33);
-    CheckBox2 = box("Z", "Flag de Zero", 72, 33);
-    CheckBox3 = box("AC", "Flag de Carry Auxiliar", 112, 41);
-    CheckBox4 = box("P", "Flag de Paridade", 152, 33);
-    CheckBox5 = box("CY", "Flag de Carry", 192, 41);
-}
-
-// Handlers run on every change, typed or set by RefreshRegisters, and write
-// the machine at once; they are connected after the placeholder texts so the
-// creation leaves the all-zero machine alone when the table is missing.
-void TForm1::ConnectRegisterHandlers() {
-    for (int i = 0; i < 10; ++i) {
-        QLineEdit* edit = RegisterEdits[i];
-        connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
-            QString upper = text.toUpper();
-            if (upper != text) {
-                int cursor = edit->cursorPosition();
-                edit->setText(upper);
-                edit->setCursorPosition(cursor);
-            }
-        });
-        if (edit == Edit8) continue;
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { WriteRegister(i, text); });
-    }
-    auto flag = [this](QCheckBox* box, int condition) {
-        connect(box, &QCheckBox::toggled, this, [condition](bool checked) {
-            Machine.Cond[condition] = checked;
-            Machine.Cond[condition ^ 1] = !checked;
-        });
-    };
-    flag(CheckBox1, CondM);
-    flag(CheckBox2, CondZ);
-    connect(CheckBox3, &QCheckBox::toggled, this, [](bool checked) { Machine.AC = checked; });
-    flag(CheckBox4, CondPE);
-    flag(CheckBox5, CondC);
-}
-
-void TForm1::FormCreate() {
-    HighlightChanges = true;
-    ScratchLines.clear();
-    Modified = false;
-    Running = false;
-    FileName.clear();
+void TForm1::FormCreate(TDialogs& dialogs) {
+    Registers->HighlightChanges = true;
+    Listing->ScratchLines.clear();
+    Files->Modified = false;
+    RunControl->Running = false;
+    Files->FileName.clear();
     try {
         LoadInstructionTable(Machine);
         ResetMachine(Machine);
-        FillListing();
-        bool highlight = HighlightChanges;
-        HighlightChanges = false;
-        RefreshRegisters();
-        HighlightChanges = highlight;
-        FillMemoryView();
+        Listing->FillListing();
+        Registers->RefreshRegistersUncoloured();
+        Memory->FillMemoryView();
     } catch (const std::exception& e) {
-        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+        dialogs.Error(QString::fromLocal8Bit(e.what()));
     }
-}
-
-void TForm1::WriteRegister(int index, const QString& text) {
-    int position = 0;
-    int32_t value = DecToInt(Bytes(text), position);
-    static constexpr int Regs[7] = {RegB, RegC, RegD, RegE, RegH, RegL, RegA};
-    if (index < 7)
-        Machine.Regs[Regs[index]] = uint8_t(value);
-    else if (index == 8)
-        Machine.PC = uint16_t(value);
-    else if (index == 9)
-        Machine.SP = uint16_t(value);
-}
-
-TRegisterValues TForm1::ReadRegisters() {
-    const uint8_t* r = Machine.Regs;
-    unsigned m = ReadMemory(Machine, MakeWord(r[RegH], r[RegL]));
-    return {
-        {Machine.SP, Machine.PC, m, r[RegA], r[RegL], r[RegH], r[RegE], r[RegD], r[RegC], r[RegB]}};
-}
-
-void TForm1::RefreshRegisters() {
-    ShowRegisters(nullptr);
-}
-
-void TForm1::ShowRegisters(const TRegisterValues* before) {
-    // SP, PC, M, A, L, H, E, D, C, B.
-    QLineEdit* order[10] = {Edit10, Edit9, Edit8, Edit7, Edit6, Edit5, Edit4, Edit3, Edit2, Edit1};
-    TRegisterValues now = ReadRegisters();
-    if (HighlightChanges) {
-        for (int k = 0; k < 10; ++k) {
-            // What the edit showed before: its text, or the value a refresh
-            // skipped inside a run slice would have left there.
-            bool changed =
-                before ? before->V[k] != now.V[k] : order[k]->text() != QString::number(now.V[k]);
-            if (changed != EditAqua[k]) {
-                EditAqua[k] = changed;
-                order[k]->setPalette(changed ? ChangedEditPalette : NormalEditPalette);
-            }
-        }
-    }
-    CheckBox1->setChecked(Machine.Cond[CondM] != 0);
-    CheckBox2->setChecked(Machine.Cond[CondZ] != 0);
-    CheckBox3->setChecked(Machine.AC != 0);
-    CheckBox4->setChecked(Machine.Cond[CondPE] != 0);
-    CheckBox5->setChecked(Machine.Cond[CondC] != 0);
-    for (int k = 0; k < 10; ++k) {
-        QString text = QString::number(now.V[k]);
-        if (order[k]->text() != text) order[k]->setText(text);
-    }
-}
-
-void TForm1::FillListing() {
-    unsigned generation = ++ListingGeneration;
-    TBatchUpdate batch(ListBox1);
-    ListBox1->clear();
-    uint16_t a = 0;
-    while (std::optional<std::string> line = ::FormatListingLine(Machine, a)) {
-        PumpEvents();
-        if (generation != ListingGeneration || Closing) return; // refilled meanwhile
-        ListBox1->addItem(Text(*line));
-    }
-}
-
-void TForm1::FillMemoryView() {
-    TBatchUpdate batch(ListBox2);
-    ListBox2->clear();
-    QStringList lines;
-    lines.reserve(MemorySize);
-    for (int a = 0; a < MemorySize; ++a)
-        lines << Text(MemoryViewLine(Machine, uint16_t(a)));
-    ListBox2->addItems(lines);
-    std::copy(std::begin(Machine.Memory), std::end(Machine.Memory), ShownBytes.begin());
-}
-
-uint16_t TForm1::LineAddress(int line) const {
-    QListWidgetItem* item = ListBox1->item(line);
-    if (!item) return 0;
-    int position = 0;
-    return uint16_t(DecToInt(Bytes(item->text().left(4)), position));
-}
-
-std::optional<QString> TForm1::FormatListingLine() {
-    std::optional<std::string> line = ::FormatListingLine(Machine, ListAddress);
-    if (!line) return std::nullopt;
-    return Text(*line);
-}
-
-void TForm1::ResyncListing() {
-    unsigned generation = ++ListingGeneration;
-    TBatchUpdate batch(ListBox1);
-    ScratchLines.clear();
-    ResyncDone = false;
-    const int s = SelectedRow(ListBox1);
-    if (s < 0) return;
-    ListAddress = Machine.AsmAddress;
-    while (!ResyncDone && ListAddress < 1024) {
-        // A missing line counts as one with a higher address, so the new
-        // lines still reach the end of memory.
-        QListWidgetItem* old = ListBox1->item(s);
-        unsigned l = old ? LineAddress(s) : 65536u;
-        if (l <= ListAddress) {
-            if (l == ListAddress) {
-                std::optional<QString> line = FormatListingLine();
-                if (line && *line == old->text()) {
-                    ResyncDone = true;
-                    break;
-                }
-                if (!line)
-                    ResyncDone = true; // nothing more fits in memory
-                else
-                    ScratchLines << *line;
-            }
-            delete ListBox1->takeItem(s);
-        } else {
-            std::optional<QString> line = FormatListingLine();
-            if (!line) break;
-            ScratchLines << *line;
-        }
-        PumpEvents();
-        if (generation != ListingGeneration || Closing) return; // the listing was rebuilt
-    }
-    ListBox1->insertItems(std::min(s, ListBox1->count()), ScratchLines);
-}
-
-void TForm1::PrintListing() {
-    QPrinter printer;
-    if (!Dialogs.PrintSetup(printer, 0, 4096)) return;
-    TTextPrinter out;
-    if (!out.Open(printer, ListBox1->font())) {
-        Dialogs.Error(out.ErrorText());
-        return;
-    }
-    ListAddress = 0;
-    while (ListAddress <= 4096 && !out.Failed()) {
-        std::optional<QString> line = FormatListingLine();
-        if (!line) break;
-        out.WriteLine(*line);
-    }
-    out.Close();
-    LastPrintedLines = out.LinesWritten();
-}
-
-bool TForm1::InOutVisible() const {
-    return IOForm && IOForm->isVisible();
-}
-
-void TForm1::PumpEvents() {
-    // Events are handled once a slice rather than after every instruction;
-    // between two passes nothing can observe the difference.
-    if (PumpClock.isValid() && PumpClock.nsecsElapsed() < SliceNanoseconds) return;
-    QCoreApplication::processEvents();
-    PumpClock.start();
-}
-
-void TForm1::SelectListingLine(const std::optional<QString>& line) {
-    QListWidgetItem* item = nullptr;
-    if (line) {
-        // Lines begin with their decimal address, so the line of an address
-        // is found by it; the text must still match, as a search would.
-        int position = 0;
-        int32_t address = DecToInt(Bytes(line->left(4)), position);
-        int row = position == 0 ? ListingRow(uint16_t(address)) : -1;
-        QListWidgetItem* candidate = row >= 0 ? ListBox1->item(row) : nullptr;
-        if (candidate && candidate->text().compare(*line, Qt::CaseInsensitive) == 0) {
-            item = candidate;
-        } else {
-            QList<QListWidgetItem*> found = ListBox1->findItems(*line, Qt::MatchFixedString);
-            if (!found.isEmpty()) item = found.first();
-        }
-    }
-    if (!item) {
-        ListBox1->clearSelection();
-        ListBox1->setCurrentItem(nullptr);
-        return;
-    }
-    if (ListBox1->currentItem() != item || !item->isSelected()) ListBox1->setCurrentItem(item);
-    ListBox1->scrollToItem(item);
-}
-
-int TForm1::ListingRow(uint16_t address) {
-    // Rebuilt only when the listing changed since the last look-up.
-    if (RowTableGeneration != ListingGeneration || RowTableCount != ListBox1->count()) {
-        RowOfAddress.assign(MemorySize, -1);
-        for (int row = ListBox1->count() - 1; row >= 0; --row) {
-            int position = 0;
-            int32_t a = DecToInt(Bytes(ListBox1->item(row)->text().left(4)), position);
-            if (position == 0 && a >= 0 && a < MemorySize) RowOfAddress[a] = row;
-        }
-        RowTableGeneration = ListingGeneration;
-        RowTableCount = ListBox1->count();
-    }
-    return address < MemorySize ? RowOfAddress[address] : -1;
-}
-
-void TForm1::SelectCurrentLine() {
-    ListAddress = Machine.PC;
-    SelectListingLine(FormatListingLine());
-}
-
-void TForm1::SetRunPicture(const char* bareName) {
-    QIcon icon;
-    QString error;
-    if (LoadButtonPicture(QString::fromLatin1(bareName), icon, error)) {
-        SpeedButton9->setIcon(icon);
-    } else if (!PictureFailureReported) {
-        // The button keeps its picture and the run goes on.
-        PictureFailureReported = true;
-        Dialogs.Error(error);
-    }
-}
-
-// Every byte written since the view was last brought up to date differs from
-// what its line shows, or shows it already: so the lines are compared with
-// memory rather than taken from WriteKind and WriteAddress, which name no
-// byte that CALL or RST pushed.
-void TForm1::RefreshWrittenMemory() {
-    const int lines = ListBox2->count();
-    for (int a = 0; a < lines && a < MemorySize; ++a) {
-        if (ShownBytes[a] == Machine.Memory[a]) continue;
-        ShownBytes[a] = Machine.Memory[a];
-        ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
-    }
-}
-
-void TForm1::UpdateLedsIfShown() {
-    if (InOutVisible()) IOForm->UpdateLeds();
-}
-
-void TForm1::ShowSlice(const TSliceEnd& end) {
-    if (end.SelectLine) SelectListingLine(end.Line);
-    ShowRegisters(end.HaveBefore ? &end.Before : nullptr);
-    RefreshWrittenMemory();
-    UpdateLedsIfShown();
-}
-
-void TForm1::EndRunAfterFailure(const std::exception& e) {
-    Running = false;
-    SetRunPicture("PLAY.BMP");
-    Dialogs.Error(QString::fromLocal8Bit(e.what()));
-}
-
-// One slice of a run: all but the last instruction execute without display
-// work, since whatever it would show is replaced by the last instruction's
-// before anyone can look; the memory view catches up with memory at the end.
-// A possible last instruction of a slice: first keep what the displays show
-// before it.
-void TForm1::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
-    ListAddress = Machine.PC;
-    end.Line = FormatListingLine();
-    end.HaveBefore = panelShowsBefore;
-    if (panelShowsBefore) end.Before = ReadRegisters();
-    end.Halted = ExecuteInstruction(Machine);
-}
-
-TForm1::TSliceEnd TForm1::RunSlice() {
-    TSliceEnd end;
-    end.SelectLine = true;
-    QElapsedTimer clock;
-    clock.start();
-    // The first instruction is compared with the panel's own texts.
-    RunLastOfSlice(end, false);
-    if (end.Halted) return end;
-    for (;;) {
-        if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
-            // HLT changes nothing but PC, so the state before it is at hand.
-            uint16_t pc = HaltAddress(Machine.PC);
-            end.Halted = true;
-            end.Before = ReadRegisters();
-            end.Before.V[1] = pc;
-            end.HaveBefore = true;
-            ListAddress = pc;
-            end.Line = FormatListingLine();
-            return end;
-        }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) {
-            RunLastOfSlice(end, true);
-            return end;
-        }
-    }
-}
-
-void TForm1::RunAsm() {
-    if (RunToCursorActive() && !Running) { // Run stops a Run to Cursor loop
-        StopRunToCursor = true;
-        return;
-    }
-    Running = !Running;
-    SetRunPicture(Running ? "STOP.BMP" : "PLAY.BMP");
-    bool halted = false;
-    try {
-        while (Running && !halted && !Closing) {
-            TSliceEnd end = RunSlice();
-            halted = end.Halted;
-            ShowSlice(end);
-            if (!halted) QCoreApplication::processEvents();
-        }
-    } catch (const std::exception& e) {
-        EndRunAfterFailure(e);
-        return;
-    }
-    if (halted) Running = false;
-    SetRunPicture("PLAY.BMP");
-}
-
-void TForm1::TraceInto() {
-    ExecuteInstruction(Machine);
-    RefreshRegisters();
-    RefreshWrittenMemory();
-    UpdateLedsIfShown();
-}
-
-void TForm1::StepOver() {
-    Running = !Running;
-    SelectCurrentLine();
-    uint16_t spBefore = Machine.SP;
-    uint16_t returnAddress = Machine.PC;
-    for (int k = 0; k < 3; ++k)
-        returnAddress = NextAddress(returnAddress);
-    ExecuteInstruction(Machine);
-    if (Machine.WriteKind == WriteCall) {
-        // The continuation also ends once the routine has returned (PC at the
-        // return address with the stack as before the call) or at a HLT. It
-        // updates no display, so it only executes and handles events.
-        bool done = false;
-        while (!done && Machine.WriteKind != 6 && Running && !Closing) {
-            QElapsedTimer clock;
-            clock.start();
-            do
-                done = RunUntilReturn(Machine, RunBatch, returnAddress, spBefore).End !=
-                       TRunEnd::Count;
-            while (!done && clock.nsecsElapsed() < SliceNanoseconds);
-            if (!done) QCoreApplication::processEvents();
-        }
-    }
-    Running = false;
-    RefreshRegisters();
-    RefreshWrittenMemory();
-    try {
-        UpdateLedsIfShown();
-    } catch (const std::exception& e) {
-        Dialogs.Error(QString::fromLocal8Bit(e.what()));
-    }
-}
-
-void TForm1::RunToCursor() {
-    if (RunToCursorActive()) { // a second Run to Cursor stops the first
-        StopRunToCursor = true;
-        return;
-    }
-    int row = SelectedRow(ListBox1);
-    if (row < 0) return;
-    uint16_t target = LineAddress(row);
-    ++RunToCursorDepth;
-    StopRunToCursor = false;
-    try {
-        while (Machine.PC <= target && !StopRunToCursor && !Closing) {
-            TSliceEnd end;
-            RunToCursorSlice(target, end);
-            ShowSlice(end);
-            QCoreApplication::processEvents();
-        }
-    } catch (const std::exception& e) {
-        Dialogs.Error(QString::fromLocal8Bit(e.what()));
-    }
-    StopRunToCursor = false;
-    --RunToCursorDepth;
-}
-
-// One slice of Run to Cursor. It may end after any instruction, the one that
-// takes PC past the target; then the batch is replayed from a copy of the
-// machine to learn what the panel showed before that instruction.
-void TForm1::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
-    QElapsedTimer clock;
-    clock.start();
-    for (bool first = true;; first = false) {
-        const TMachine start = Machine;
-        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
-        if (run.End == TRunEnd::Rule) {
-            // A slice of one instruction is compared with the panel's own texts.
-            if (first && run.Executed == 1) return;
-            Machine = start;
-            TConsoleSink sink = ConsoleSink();
-            SetConsoleSink([](std::string_view) {}); // its lines are out already
-            RunThroughAddress(Machine, run.Executed - 1, target);
-            SetConsoleSink(sink);
-            end.Before = ReadRegisters();
-            end.HaveBefore = true;
-            ExecuteInstruction(Machine);
-            return;
-        }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) {
-            end.Before = ReadRegisters();
-            end.HaveBefore = true;
-            ExecuteInstruction(Machine);
-            return;
-        }
-    }
-}
-
-void TForm1::RunToCursorWithPicture() {
-    SetRunPicture("STOP.BMP");
-    RunToCursor();
-    SetRunPicture("PLAY.BMP");
-}
-
-void TForm1::Run3Click() {
-    int row = SelectedRow(ListBox1);
-    if (row < 0) return;
-    Machine.PC = LineAddress(row);
-    RefreshRegisters();
-}
-
-void TForm1::EnterInstruction() {
-    int s = SelectedRow(ListBox1);
-    std::optional<QString> text = Dialogs.InputLine(
-        QStringLiteral("Nova instrução"), QStringLiteral("Instrução a assemblar:"), QString());
-    if (!text) return;
-    if (s < 0 || s >= ListBox1->count()) return;
-    int position = 0;
-    int32_t a = DecToInt(Bytes(ListBox1->item(s)->text().left(4)), position);
-    if (position != 0) return;
-    Machine.AsmAddress = uint16_t(a);
-    uint8_t e = AssembleLine(Machine, Bytes(*text));
-    if (e != 0) {
-        // Code 4 leaves the bytes written up to the end of memory there; the
-        // view shows them, the listing stays as it was.
-        RefreshWrittenMemory();
-        Dialogs.Error(QStringLiteral("Error %1").arg(e));
-        return;
-    }
-    Machine.AsmAddress = uint16_t(a);
-    ResyncListing();
-    RefreshWrittenMemory();
-    SelectRow(ListBox1, s + 1);
-    Modified = true;
-}
-
-void TForm1::EnterMemoryByte() {
-    std::optional<QString> text =
-        Dialogs.InputLine(QStringLiteral("Novo valor"), QStringLiteral("Novo valor:"), QString());
-    if (!text) return;
-    int32_t value = 0;
-    uint16_t c = ParseNumber(Bytes(*text), value);
-    if (c != 0) {
-        Dialogs.Error(QStringLiteral("Erro %1").arg(c));
-        return;
-    }
-    int a = SelectedRow(ListBox2);
-    if (a < 0 || a >= MemorySize) return;
-    Machine.Memory[a] = uint8_t(value);
-    if (a < ListBox2->count()) {
-        TBatchUpdate batch(ListBox2);
-        ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
-        ShownBytes[a] = Machine.Memory[a];
-    }
-    SelectRow(ListBox2, a + 1);
-}
-
-TFileQuestion TForm1::ProgramFileDialog(const QString& title) const {
-    QString dir =
-        LastDirectory.isEmpty() || !QDir(LastDirectory).exists() ? QDir::homePath() : LastDirectory;
-    return {title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), QStringLiteral("zeb"), dir};
-}
-
-void TForm1::NewProgram() {
-    if (Modified && Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::Yes) return;
-    ResetMachine(Machine);
-    FillListing();
-    RefreshRegisters();
-    FillMemoryView();
-    Modified = false;
-}
-
-void TForm1::OpenProgram() {
-    std::optional<QString> name =
-        Dialogs.OpenFileName(ProgramFileDialog(QStringLiteral("Open File")));
-    if (name) OpenProgramFile(*name);
-}
-
-void TForm1::OpenProgramFile(const QString& name) {
-    QFileInfo info(name);
-    LastDirectory = info.absolutePath();
-    int e = 0;
-    try {
-        e = LoadProgramImage(Machine, QFile::encodeName(info.absoluteFilePath()).toStdString());
-    } catch (const TFileError& error) {
-        Dialogs.Error(QString::fromLocal8Bit(error.what()));
-        return;
-    }
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeb - ") + info.fileName());
-    if (e != 0) Dialogs.Error(QStringLiteral("Error %1").arg(e));
-    FillListing();
-    FillMemoryView();
-}
-
-void TForm1::Save() {
-    if (FileName.isEmpty()) {
-        std::optional<QString> name =
-            Dialogs.SaveFileName(ProgramFileDialog(QStringLiteral("Save As...")));
-        if (!name) return;
-        FileName = QFileInfo(*name).absoluteFilePath();
-    }
-    SaveProgram();
-}
-
-void TForm1::SaveAs() {
-    std::optional<QString> name =
-        Dialogs.SaveFileName(ProgramFileDialog(QStringLiteral("Save As...")));
-    if (!name) return;
-    FileName = QFileInfo(*name).absoluteFilePath();
-    SaveProgram();
-}
-
-void TForm1::SaveProgram() {
-    LastDirectory = QFileInfo(FileName).absolutePath();
-    std::optional<QString> text = Dialogs.InputLine(
-        QStringLiteral("Guardar Ficheiro"), QStringLiteral("Quantidade:"), QStringLiteral("1024"));
-    if (!text) return;
-    int e = 0;
-    int32_t value = DecToInt(Bytes(*text), e);
-    if (e == 0) {
-        try {
-            e = SaveProgramImage(Machine, QFile::encodeName(FileName).toStdString(),
-                                 int16_t(uint16_t(value)));
-        } catch (const TFileError& error) {
-            Dialogs.Error(QString::fromLocal8Bit(error.what()));
-            return;
-        }
-    }
-    // Only a save that wrote the file clears the mark: anything else keeps
-    // the guard against losing the program.
-    if (e == 0)
-        Modified = false;
-    else
-        Dialogs.Error(QStringLiteral("Erro %1").arg(e));
-}
-
-bool TForm1::FormCloseQuery() {
-    return !Modified || Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::No;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!Files->FormCloseQuery()) {
         event->ignore();
         return;
     }
     // Every loop on the stack ends before the event loop does.
-    Running = false;
-    Closing = true;
+    RunControl->StopForClose();
+    Listing->StopForClose();
     event->accept();
     emit Closed();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    bool onListing = watched == ListBox1 || watched == ListBox1->viewport();
-    bool onMemory = watched == ListBox2 || watched == ListBox2->viewport();
-    if (!onListing && !onMemory) return QMainWindow::eventFilter(watched, event);
-    bool enter = false;
-    if (event->type() == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    if (enter || event->type() == QEvent::MouseButtonDblClick) {
-        if (onListing)
-            EnterInstruction();
-        else
-            EnterMemoryByte();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::ToggleInOut(bool markWasSet) {

@@ -5,6 +5,8 @@
 
 #include "radio_group.h"
 
+#include "settings/settings.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -28,11 +30,20 @@ class TConfigure : public QDialog {
     // the lines before the failure applied.
     void LoadLanguageFile();
 
-    TRadioGroup *ViewM, *Lingua, *RunM;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QFrame* Panel1;
-    QPushButton *butao1, *butao2, *butao3;
+    // The settings, read at creation and written at destruction, and the
+    // messages of their file in the dialog's language.
+    TSettings Settings;
+    TSettingsMessages Messages;
+
+    TRadioGroup* ViewM;  // view mode
+    TRadioGroup* Lingua; // language
+    TRadioGroup* RunM;   // run mode
+    QLabel* Label1;      // "&Ram:" caption
+    QLineEdit* Edit1;    // memory size, disabled
+    QFrame* Panel1;      // button bar
+    QPushButton* butao1; // OK
+    QPushButton* butao2; // Cancel
+    QPushButton* butao3; // Help
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -1,8 +1,8 @@
 #include "configure_dialog.h"
 
-#include "language_file.h"
-#include "settings.h"
-#include "ui/dialogs.h"
+#include "dialogs.h"
+
+#include "settings/language_file.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -87,11 +87,9 @@ TConfigure::~TConfigure() {
 }
 
 void TConfigure::FormCreate() {
-    ReadSettings(Dialogs);
-    if (Language == 0) {
-        IniCreateError = QStringLiteral("Error creating INI file");
-        IniReadError = QStringLiteral("Error reading INI file");
-        IniWriteError = QStringLiteral("Error writing INI file");
+    if (std::optional<QString> failure = ReadSettings(Settings, Messages)) Dialogs.Error(*failure);
+    if (Settings.Language == 0) {
+        Messages = EnglishSettingsMessages();
         return;
     }
     try {
@@ -117,11 +115,13 @@ void TConfigure::LoadLanguageFile() {
         [this](const QString& s) { Lingua->SetItem(1, s); },
         [this](const QString& s) { butao2->setText(s); },
         [this](const QString& s) { butao3->setText(s); },
-        [](const QString& s) { IniCreateError = s.left(MessageLength); },
-        [](const QString& s) { IniReadError = s.left(MessageLength); },
-        [](const QString& s) { IniWriteError = s.left(MessageLength); },
+        [this](const QString& s) { Messages.CreateError = s.left(MessageLength); },
+        [this](const QString& s) { Messages.ReadError = s.left(MessageLength); },
+        [this](const QString& s) { Messages.WriteError = s.left(MessageLength); },
         [this](const QString& s) { setWindowTitle(s); },
     };
+    // A short file changes the texts it has and reports the rest missing:
+    // those keep their built-in texts rather than becoming empty.
     for (int i = 0; i < LanguageLines; ++i) {
         if (i >= language.Lines.size())
             throw std::runtime_error("Language file \"" + language.File.string() + "\" has " +
@@ -138,9 +138,9 @@ void TConfigure::showEvent(QShowEvent* event) {
 }
 
 void TConfigure::FormActivate() {
-    ViewM->SetItemIndex(ViewMode);
-    RunM->SetItemIndex(RunMode);
-    Lingua->SetItemIndex(Language);
+    ViewM->SetItemIndex(Settings.ViewMode);
+    RunM->SetItemIndex(Settings.RunMode);
+    Lingua->SetItemIndex(Settings.Language);
     Edit1->clear();
 }
 
@@ -150,9 +150,9 @@ void TConfigure::accept() {
 }
 
 void TConfigure::TakeChoices() {
-    Language = int16_t(Lingua->ItemIndex());
-    ViewMode = int16_t(ViewM->ItemIndex());
-    RunMode = int16_t(RunM->ItemIndex());
+    Settings.Language = int16_t(Lingua->ItemIndex());
+    Settings.ViewMode = int16_t(ViewM->ItemIndex());
+    Settings.RunMode = int16_t(RunM->ItemIndex());
 }
 
 void TConfigure::butao2Click() {
@@ -160,5 +160,5 @@ void TConfigure::butao2Click() {
 }
 
 void TConfigure::FormDestroy() {
-    WriteSettings(Dialogs);
+    if (std::optional<QString> failure = WriteSettings(Settings, Messages)) Dialogs.Error(*failure);
 }

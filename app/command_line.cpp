@@ -1,0 +1,65 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+bool Print(std::FILE* stream, const QString& text) {
+    if (text.isEmpty()) return true;
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::fwrite(bytes.constData(), 1, bytes.size(), stream) == size_t(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
+
+} // namespace
+
+TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Zeb, a simulator and debugger for the Intel 8085. Opens its windows, with\n"
+                       "the program file FILE in memory when one is named."));
+    // Printed here rather than by the parser's showHelp(), which ends the
+    // process.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A program file (a memory image, .zeb) to open."),
+                                 QStringLiteral("[FILE]"));
+
+    // The name users type, wherever the program was started from.
+    QString helpText = parser.helpText();
+    helpText.replace(0, helpText.indexOf(QStringLiteral(" [options]")),
+                     QStringLiteral("Usage: zeb"));
+
+    TZebCommandLine line;
+    line.Start = false;
+    QString error;
+    if (!parser.parse(arguments))
+        error = parser.errorText();
+    else if (parser.isSet(help))
+        line.Out = helpText;
+    else if (parser.isSet(version))
+        line.Out = QStringLiteral("zeb " ZEB_VERSION "\n");
+    else if (parser.positionalArguments().size() > 1)
+        error = QStringLiteral("Only one program file can be opened.");
+    else {
+        line.Start = true;
+        if (!parser.positionalArguments().isEmpty()) line.File = parser.positionalArguments().at(0);
+    }
+    if (!error.isEmpty()) {
+        line.ExitCode = 2;
+        line.Err = QStringLiteral("zeb: ") + error + QLatin1Char('\n') + helpText;
+    }
+    return line;
+}
+
+int FinishZebCommandLine(const TZebCommandLine& line) {
+    const bool written = Print(stdout, line.Out) && Print(stderr, line.Err);
+    // Help lost to a full disk or a closed pipe must not look like success.
+    return !written && line.ExitCode == 0 ? 1 : line.ExitCode;
+}

@@ -1,0 +1,63 @@
+// The program image reader on files of any size, then what the windows do
+// with what it loaded: the listing, and a run of a few thousand
+// instructions. A file of up to 1024 bytes lands at address 0 and changes
+// nothing else; a longer one changes nothing at all.
+#include "asm/listing.h"
+#include "asm/table.h"
+#include "check.h"
+#include "core/console.h"
+#include "core/executor.h"
+#include "core/files.h"
+#include "guarded.h"
+#include "temp_dir.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+TGuardedMachine G;
+TMachine Table;
+
+void Silent(std::string_view) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetConsoleSink(Silent);
+    MakeFuzzTempDir("zeb-fuzz-image");
+    LoadInstructionTable(Table, ZEB_TABLE_FILE);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path file = FuzzTempDir() / "prog.zeb";
+    WriteFuzzFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
+    TMachine& m = G.M;
+    m = Table;
+    ResetMachine(m);
+    // Bytes the file does not reach keep what was there.
+    std::memset(m.Memory, 0xE7, sizeof m.Memory);
+    const TMachine before = m;
+
+    G.Arm();
+    int code = LoadProgramImage(m, file);
+    G.Disarm();
+    if (size > 1024) {
+        FUZZ_CHECK(code == 1);
+        FUZZ_CHECK(std::memcmp(&m, &before, sizeof m) == 0);
+        return 0;
+    }
+    FUZZ_CHECK(code == 0);
+    FUZZ_CHECK(std::equal(data, data + size, m.Memory));
+    FUZZ_CHECK(
+        std::all_of(m.Memory + size, m.Memory + MemorySize, [](uint8_t b) { return b == 0xE7; }));
+
+    G.Arm();
+    std::vector<std::string> lines = ListingLines(m);
+    FUZZ_CHECK(!lines.empty() && lines.size() <= size_t(MemorySize));
+    RunUntilHalt(m, 3000);
+    G.Disarm();
+    return 0;
+}

@@ -1,0 +1,241 @@
+// The Intel HEX reader and writer: record rules as tables of texts, and the
+// round trip through files.
+#include "core/files.h"
+#include "core/intel_hex.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TImage = std::array<uint8_t, HexImageSize>;
+
+// A record line with its checksum computed, for the cases that are about
+// something else.
+std::string Record(int type, int address, const std::vector<uint8_t>& data) {
+    static const char Digits[] = "0123456789ABCDEF";
+    std::vector<uint8_t> bytes = {uint8_t(data.size()), uint8_t(address >> 8),
+                                  uint8_t(address & 0xFF), uint8_t(type)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    uint8_t sum = 0;
+    for (uint8_t b : bytes)
+        sum = uint8_t(sum + b);
+    bytes.push_back(uint8_t(-sum));
+    std::string line = ":";
+    for (uint8_t b : bytes)
+        line += {Digits[b >> 4], Digits[b & 15]};
+    return line + "\n";
+}
+
+const std::string End = ":00000001FF\n";
+
+struct TReadCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::pair<int, uint8_t>> Bytes; // the bytes that are not 0
+    int ErrorLine;                              // -1: accepted
+    std::string Error;
+};
+
+void PrintTo(const TReadCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class HexRead : public testing::TestWithParam<TReadCase> {};
+
+TEST_P(HexRead, Reads) {
+    const TReadCase& c = GetParam();
+    TImage image;
+    image.fill(0x77);
+    std::optional<THexError> error = ReadIntelHex(c.Text, image);
+    if (c.ErrorLine >= 0) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Line, c.ErrorLine);
+        EXPECT_EQ(error->Message, c.Error);
+        return;
+    }
+    ASSERT_FALSE(error.has_value()) << error->Line << ": " << error->Message;
+    TImage expected{};
+    for (auto [address, value] : c.Bytes)
+        expected[address] = value;
+    EXPECT_EQ(image, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HexRead,
+    testing::Values(
+        TReadCase{"OnlyEnd", End, {}, -1, ""},
+        TReadCase{"DataAtItsAddress", ":0300640000013E5A\n" + End, {{101, 1}, {102, 0x3E}}, -1, ""},
+        TReadCase{
+            "LowerCaseDigits", ":020064003e0557\n:00000001ff\n", {{100, 0x3E}, {101, 5}}, -1, ""},
+        TReadCase{
+            "CrLfAndBlankLines", "\r\n" + Record(0, 0, {9}) + "\r\n  \r\n" + End, {{0, 9}}, -1, ""},
+        TReadCase{"LaterRecordWins",
+                  Record(0, 5, {1, 2}) + Record(0, 6, {3}) + End,
+                  {{5, 1}, {6, 3}},
+                  -1,
+                  ""},
+        TReadCase{"LastAddress", Record(0, 1022, {7, 8}) + End, {{1022, 7}, {1023, 8}}, -1, ""},
+        TReadCase{"OnePastTheEnd",
+                  Record(0, 1022, {7, 8, 9}) + End,
+                  {},
+                  1,
+                  "address 1024 is outside the memory (0..1023)"},
+        TReadCase{"FarAddress",
+                  Record(0, 1030, {1}) + End,
+                  {},
+                  1,
+                  "address 1030 is outside the memory (0..1023)"},
+        TReadCase{"EmptyDataRecordAnywhere", Record(0, 0xFFFF, {}) + End, {}, -1, ""},
+        TReadCase{"AfterTheEndIsNotRead", Record(0, 1, {1}) + End + "garbage\n", {{1, 1}}, -1, ""},
+        TReadCase{"NoEnd", Record(0, 1, {1}), {}, 0, "no end-of-file record"},
+        TReadCase{"Empty", "", {}, 0, "no end-of-file record"},
+        TReadCase{
+            "BadChecksum", Record(0, 1, {1}) + ":0100010002FD\n" + End, {}, 2, "bad checksum"},
+        TReadCase{"NoColon", "0100010001FD\n" + End, {}, 1, "bad record"},
+        TReadCase{"OddDigits", ":0100010001F\n" + End, {}, 1, "bad record"},
+        TReadCase{"NotHex", ":01000100G1FD\n" + End, {}, 1, "bad record"},
+        TReadCase{"TooShort", ":0000\n" + End, {}, 1, "bad record"},
+        TReadCase{"LengthDisagrees", ":0200010001FC\n" + End, {}, 1, "bad record"},
+        TReadCase{"EndWithData", Record(1, 0, {1}), {}, 1, "bad record"},
+        TReadCase{"UnknownType", Record(6, 0, {}) + End, {}, 1, "bad record type 06"},
+        // Bases and start addresses count while the data stays in memory.
+        TReadCase{
+            "ZeroLinearBase", Record(4, 0, {0, 0}) + Record(0, 3, {4}) + End, {{3, 4}}, -1, ""},
+        TReadCase{"SegmentBaseInsideMemory",
+                  Record(2, 0, {0, 0x10}) + Record(0, 2, {5}) + End,
+                  {{258, 5}},
+                  -1,
+                  ""},
+        TReadCase{"SegmentBasePushesDataOut",
+                  Record(2, 0, {0, 0x40}) + Record(0, 0, {5}) + End,
+                  {},
+                  2,
+                  "address 1024 is outside the memory (0..1023)"},
+        TReadCase{"LinearBaseOutside",
+                  Record(4, 0, {0, 1}) + Record(0, 0, {5}) + End,
+                  {},
+                  2,
+                  "address 65536 is outside the memory (0..1023)"},
+        TReadCase{"BaseBackToZero",
+                  Record(4, 0, {0, 1}) + Record(4, 0, {0, 0}) + Record(0, 0, {5}) + End,
+                  {{0, 5}},
+                  -1,
+                  ""},
+        TReadCase{"BaseWithoutData", Record(4, 0, {0x12, 0x34}) + End, {}, -1, ""},
+        TReadCase{"BaseOfWrongLength", Record(2, 0, {0}) + End, {}, 1, "bad record"},
+        TReadCase{"LinearStartInside", Record(5, 0, {0, 0, 0, 100}) + End, {}, -1, ""},
+        TReadCase{"LinearStartOutside",
+                  Record(5, 0, {0, 1, 0, 0}) + End,
+                  {},
+                  1,
+                  "start address 65536 is outside the memory (0..1023)"},
+        TReadCase{"SegmentStartInside", Record(3, 0, {0, 0x3F, 0, 15}) + End, {}, -1, ""},
+        TReadCase{"SegmentStartOutside",
+                  Record(3, 0, {0, 0x40, 0, 0}) + End,
+                  {},
+                  1,
+                  "start address 1024 is outside the memory (0..1023)"},
+        TReadCase{"StartOfWrongLength", Record(5, 0, {0, 0}) + End, {}, 1, "bad record"}),
+    [](const testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Name); });
+
+TEST(HexWrite, RowsWithAByteOtherThanZeroThenTheEnd) {
+    TImage image{};
+    image[100] = 0x3E; // row 96
+    image[101] = 0x05;
+    image[1023] = 0xFF; // the last row
+    EXPECT_EQ(WriteIntelHex(image), ":10006000000000003E05000000000000000000004D\n"
+                                    ":1003F000000000000000000000000000000000FFFE\n"
+                                    ":00000001FF\n");
+    EXPECT_EQ(WriteIntelHex(TImage{}), End);
+}
+
+// Any image comes back from its text, whichever rows are zero.
+TEST(HexWrite, ReadsBackAsTheSameImage) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        TImage image{};
+        int density = round % 5;
+        for (uint8_t& b : image)
+            if (int(random() % 5) < density) b = uint8_t(random());
+        TImage back;
+        back.fill(0x55);
+        std::optional<THexError> error = ReadIntelHex(WriteIntelHex(image), back);
+        ASSERT_FALSE(error.has_value()) << error->Message;
+        EXPECT_EQ(back, image) << "round " << round;
+    }
+}
+
+class HexFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        Dir = fs::path(testing::TempDir()) / ("hex-" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+        ResetMachine(M);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    void Write(const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    fs::path Dir;
+    TMachine M{};
+};
+
+// A HEX file loads like a raw image of 1024 bytes: unnamed bytes become 0,
+// byte 1024 stays; a bad one changes nothing and its error names the line.
+TEST_F(HexFile, LoadsOverMemoryOrChangesNothing) {
+    for (int a = 0; a < MemorySize; ++a)
+        M.Memory[a] = 0xAA;
+    Write(Dir / "bad.hex", Record(0, 0, {1}) + Record(0, 2000, {1}) + End);
+    std::optional<THexError> error = LoadHexImage(M, Dir / "bad.hex");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(HexErrorText("bad.hex", *error),
+              "bad.hex:2: address 2000 is outside the memory (0..1023)");
+    for (int a = 0; a < MemorySize; ++a)
+        ASSERT_EQ(M.Memory[a], 0xAA) << a;
+
+    Write(Dir / "good.hex", Record(0, 100, {0x76}) + End);
+    EXPECT_FALSE(LoadHexImage(M, Dir / "good.hex").has_value());
+    EXPECT_EQ(M.Memory[100], 0x76);
+    EXPECT_EQ(M.Memory[99], 0);
+    EXPECT_EQ(M.Memory[1023], 0);
+    EXPECT_EQ(M.Memory[1024], 0xAA);
+
+    Write(Dir / "empty.hex", "");
+    error = LoadHexImage(M, Dir / "empty.hex");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(HexErrorText("empty.hex", *error), "empty.hex: no end-of-file record");
+    EXPECT_THROW(LoadHexImage(M, Dir / "missing.hex"), TFileError);
+}
+
+TEST_F(HexFile, SavesMemoryToReadBackAndKeepsATargetItCannotReplace) {
+    M.Memory[0] = 1;
+    M.Memory[1023] = 2;
+    M.Memory[1024] = 3; // not part of an image
+    ASSERT_EQ(SaveHexImage(M, Dir / "p.hex"), 0);
+    TMachine back{};
+    ResetMachine(back);
+    ASSERT_FALSE(LoadHexImage(back, Dir / "p.hex").has_value());
+    EXPECT_EQ(back.Memory[0], 1);
+    EXPECT_EQ(back.Memory[1023], 2);
+    EXPECT_EQ(back.Memory[1024], 0);
+
+    Write(Dir / "kept.hex", "old");
+    ::chmod((Dir / "kept.hex").c_str(), 0444);
+    EXPECT_THROW(SaveHexImage(M, Dir / "kept.hex"), TFileError);
+    std::ifstream in(Dir / "kept.hex");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+} // namespace

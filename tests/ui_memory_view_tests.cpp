@@ -1,0 +1,77 @@
+// The memory view: storing a typed byte and showing it.
+#include "main_window_fixture.h"
+
+using namespace main_window_test;
+
+namespace {
+
+// --- Memory bytes -----------------------------------------------------------
+
+struct TByteCase {
+    const char* Text;
+    int Byte;
+};
+void PrintTo(const TByteCase& c, std::ostream* os) {
+    *os << c.Text;
+}
+
+class MemoryByte : public MainWindow, public testing::WithParamInterface<TByteCase> {};
+
+TEST_P(MemoryByte, IsStoredModulo256AndShown) {
+    const TByteCase& c = GetParam();
+    StoreByte(5, c.Text);
+    EXPECT_EQ(Dialogs.InputCaptions, QStringList{"Novo valor"});
+    EXPECT_EQ(Dialogs.InputPrompts, QStringList{"Novo valor:"});
+    EXPECT_EQ(Dialogs.InputTexts, QStringList{QString()});
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    EXPECT_EQ(Machine.Memory[5], c.Byte);
+    EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), MemoryLine(5, c.Byte));
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 6);
+    // The listing is not decoded again, and nothing counts as a change.
+    EXPECT_EQ(Form->Listing->ListBox1->item(5)->text(), "0005: NOP");
+    EXPECT_FALSE(Form->Files->Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MemoryByte,
+                         testing::Values(TByteCase{"300", 0x2C}, TByteCase{"256", 0},
+                                         TByteCase{"-1", 0xFF}, TByteCase{"FFH", 0xFF},
+                                         TByteCase{"3eh", 0x3E}, TByteCase{"101B", 5},
+                                         TByteCase{"17O", 15}, TByteCase{"42D", 42}));
+
+TEST_F(MainWindow, InvalidMemoryByteIsReportedAndStoresNothing) {
+    StoreByte(5, "1Z");
+    EXPECT_EQ(Dialogs.Errors, QStringList{"Erro 5"});
+    EXPECT_EQ(Machine.Memory[5], 0);
+    EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), "0005:00");
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 5);
+}
+
+TEST_F(MainWindow, MemoryByteByDoubleClickAndAtTheLastAddress) {
+    Dialogs.Inputs.push_back(QStringLiteral("7"));
+    DoubleClickRow(Form->Memory->ListBox2, 1024);
+    EXPECT_EQ(Machine.Memory[1024], 7);
+    EXPECT_EQ(Form->Memory->ListBox2->item(1024)->text(), "0400:07");
+    EXPECT_EQ(Form->Memory->ListBox2->count(), 1025);
+
+    // The M register shows it only at the next refresh.
+    TypeInto(Form->Registers->Edit5, "4");
+    EXPECT_EQ(Form->Registers->Edit8->text(), "0");
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Form->Registers->Edit8->text(), "7");
+    EXPECT_TRUE(IsAqua(Form->Registers->Edit8));
+}
+
+TEST_F(MainWindow, MemoryByteWithoutSelectionOrCancelledStoresNothing) {
+    Dialogs.Inputs.push_back(QStringLiteral("9"));
+    QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
+    ClickRow(Form->Memory->ListBox2, 3);
+    Dialogs.Inputs.push_back(std::nullopt);
+    QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
+    EXPECT_EQ(Dialogs.InputCaptions.size(), 2);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    for (int a = 0; a < MemorySize; ++a)
+        ASSERT_EQ(Machine.Memory[a], 0) << a;
+    EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 3);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The register panel and the flag boxes: the machine's registers in decimal,
+// an edit that changed since the last refresh coloured aqua, and what the
+// user types or clicks written straight into the machine.
+#pragma once
+
+#include <QObject>
+#include <QPalette>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QWidget;
+
+// Register values in the order the panel refreshes them: SP, PC, M, A, L, H,
+// E, D, C, B (M is the memory byte at HL).
+struct TRegisterValues {
+    unsigned V[10];
+};
+
+class TRegisterPanel : public QObject {
+    Q_OBJECT
+  public:
+    // The edits go into panel, the flag group into flagsParent; they show
+    // the placeholder texts "EDIT1" to "EDIT10" until the first refresh.
+    TRegisterPanel(QFrame* panel, QWidget* flagsParent, QObject* parent = nullptr);
+
+    // Shows the machine, colouring the edits whose text changes.
+    void RefreshRegisters();
+    // The same, with the values the panel would have shown before the last
+    // instruction when the refreshes before it were skipped.
+    void ShowRegisters(const TRegisterValues* before);
+    // The first display at start-up colours nothing.
+    void RefreshRegistersUncoloured();
+    static TRegisterValues ReadRegisters();
+
+    // From here on, typing into an edit or clicking a box writes the machine.
+    void ConnectHandlers();
+
+    // RefreshRegisters colours register edits whose value changed.
+    bool HighlightChanges = true;
+
+    // The edits, by register.
+    QLineEdit* Edit1;     // B
+    QLineEdit* Edit2;     // C
+    QLineEdit* Edit3;     // D
+    QLineEdit* Edit4;     // E
+    QLineEdit* Edit5;     // H
+    QLineEdit* Edit6;     // L
+    QLineEdit* Edit7;     // A
+    QLineEdit* Edit8;     // M, the byte at HL, read-only
+    QLineEdit* Edit9;     // PC
+    QLineEdit* Edit10;    // SP
+    QGroupBox* GroupBox1; // the flags
+    QCheckBox* CheckBox1; // S
+    QCheckBox* CheckBox2; // Z
+    QCheckBox* CheckBox3; // AC
+    QCheckBox* CheckBox4; // P
+    QCheckBox* CheckBox5; // CY
+
+  private:
+    void CreateEdits(QFrame* panel);
+    void CreateFlags(QWidget* parent);
+
+    QLineEdit* RegisterEdits[10]; // Edit1..Edit10
+    QPalette NormalEditPalette;
+    QPalette ChangedEditPalette;
+    bool EditAqua[10] = {}; // in RefreshRegisters' order
+};

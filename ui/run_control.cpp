@@ -1,0 +1,240 @@
+#include "run_control.h"
+
+#include "dialogs.h"
+#include "frame_pacer.h"
+#include "io_window.h"
+#include "memory_view.h"
+#include "pictures.h"
+#include "program_listing.h"
+#include "windows.h"
+
+#include "core/console.h"
+#include "core/executor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QToolButton>
+
+namespace {
+
+// The run loops execute this many instructions between two looks at the clock.
+constexpr int RunBatch = 4096;
+// Events are handled, and the screen painted, once per slice of run time.
+constexpr qint64 SliceNanoseconds = 10'000'000;
+
+} // namespace
+
+TRunControl::TRunControl(TDialogs& dialogs, TProgramListing& listing, TRegisterPanel& registers,
+                         TMemoryView& memory, QToolButton* runButton, QWidget* window,
+                         QObject* parent)
+    : QObject(parent), Dialogs(dialogs), Listing(listing), Registers(registers), Memory(memory),
+      RunButton(runButton) {
+    new TFramePacer(window);
+}
+
+void TRunControl::StopForClose() {
+    Running = false;
+    Closing = true;
+}
+
+void TRunControl::SetRunPicture(const char* bareName) {
+    QIcon icon;
+    QString error;
+    if (LoadButtonPicture(QString::fromLatin1(bareName), icon, error)) {
+        RunButton->setIcon(icon);
+    } else if (!PictureFailureReported) {
+        // Reported once, not at every start and stop; the button keeps its
+        // picture and the run goes on.
+        PictureFailureReported = true;
+        Dialogs.Error(error);
+    }
+}
+
+void TRunControl::UpdateLedsIfShown() {
+    if (IOForm && IOForm->isVisible()) IOForm->UpdateLeds();
+}
+
+void TRunControl::ShowSlice(const TSliceEnd& end) {
+    if (end.SelectLine) Listing.SelectListingLine(end.Line);
+    Registers.ShowRegisters(end.HaveBefore ? &end.Before : nullptr);
+    Memory.RefreshWrittenMemory();
+    UpdateLedsIfShown();
+}
+
+void TRunControl::EndRunAfterFailure(const std::exception& e) {
+    Running = false;
+    SetRunPicture("PLAY.BMP");
+    Dialogs.Error(QString::fromLocal8Bit(e.what()));
+}
+
+// One slice of a run: all but the last instruction execute without display
+// work, since whatever it would show is replaced by the last instruction's
+// before anyone can look; the memory view catches up with memory at the end.
+// A possible last instruction of a slice: first keep what the displays show
+// before it.
+void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
+    Listing.ListAddress = Machine.PC;
+    end.Line = Listing.FormatListingLine();
+    end.HaveBefore = panelShowsBefore;
+    if (panelShowsBefore) end.Before = TRegisterPanel::ReadRegisters();
+    end.Halted = ExecuteInstruction(Machine);
+}
+
+TRunControl::TSliceEnd TRunControl::RunSlice() {
+    TSliceEnd end;
+    end.SelectLine = true;
+    QElapsedTimer clock;
+    clock.start();
+    // The first instruction is compared with the panel's own texts.
+    RunLastOfSlice(end, false);
+    if (end.Halted) return end;
+    for (;;) {
+        if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
+            // HLT changes nothing but PC, so the state before it is at hand.
+            uint16_t pc = HaltAddress(Machine.PC);
+            end.Halted = true;
+            end.Before = TRegisterPanel::ReadRegisters();
+            end.Before.V[1] = pc;
+            end.HaveBefore = true;
+            Listing.ListAddress = pc;
+            end.Line = Listing.FormatListingLine();
+            return end;
+        }
+        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+            RunLastOfSlice(end, true);
+            return end;
+        }
+    }
+}
+
+void TRunControl::RunAsm() {
+    if (RunToCursorActive() && !Running) { // Run stops a Run to Cursor loop
+        StopRunToCursor = true;
+        return;
+    }
+    Running = !Running;
+    SetRunPicture(Running ? "STOP.BMP" : "PLAY.BMP");
+    bool halted = false;
+    try {
+        while (Running && !halted && !Closing) {
+            TSliceEnd end = RunSlice();
+            halted = end.Halted;
+            ShowSlice(end);
+            if (!halted) QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        EndRunAfterFailure(e);
+        return;
+    }
+    if (halted) Running = false;
+    SetRunPicture("PLAY.BMP");
+}
+
+void TRunControl::TraceInto() {
+    ExecuteInstruction(Machine);
+    Registers.RefreshRegisters();
+    Memory.RefreshWrittenMemory();
+    UpdateLedsIfShown();
+}
+
+void TRunControl::StepOver() {
+    Running = !Running;
+    Listing.SelectCurrentLine();
+    uint16_t spBefore = Machine.SP;
+    uint16_t returnAddress = Machine.PC;
+    for (int k = 0; k < 3; ++k)
+        returnAddress = NextAddress(returnAddress);
+    ExecuteInstruction(Machine);
+    if (Machine.WriteKind == WriteCall) {
+        // The continuation also ends once the routine has returned (PC at the
+        // return address with the stack as before the call) or at a HLT. It
+        // updates no display, so it only executes and handles events.
+        bool done = false;
+        while (!done && Machine.WriteKind != 6 && Running && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
+            do
+                done = RunUntilReturn(Machine, RunBatch, returnAddress, spBefore).End !=
+                       TRunEnd::Count;
+            while (!done && clock.nsecsElapsed() < SliceNanoseconds);
+            if (!done) QCoreApplication::processEvents();
+        }
+    }
+    Running = false;
+    Registers.RefreshRegisters();
+    Memory.RefreshWrittenMemory();
+    try {
+        UpdateLedsIfShown();
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TRunControl::RunToCursor() {
+    if (RunToCursorActive()) { // a second Run to Cursor stops the first
+        StopRunToCursor = true;
+        return;
+    }
+    int row = Listing.SelectedLine();
+    if (row < 0) return;
+    uint16_t target = Listing.LineAddress(row);
+    ++RunToCursorDepth;
+    StopRunToCursor = false;
+    try {
+        while (Machine.PC <= target && !StopRunToCursor && !Closing) {
+            TSliceEnd end;
+            RunToCursorSlice(target, end);
+            ShowSlice(end);
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+    }
+    StopRunToCursor = false;
+    --RunToCursorDepth;
+}
+
+// One slice of Run to Cursor. It may end after any instruction, the one that
+// takes PC past the target; then the batch is replayed from a copy of the
+// machine to learn what the panel showed before that instruction.
+void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
+    QElapsedTimer clock;
+    clock.start();
+    for (bool first = true;; first = false) {
+        const TMachine start = Machine;
+        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
+        if (run.End == TRunEnd::Rule) {
+            // A slice of one instruction is compared with the panel's own texts.
+            if (first && run.Executed == 1) return;
+            Machine = start;
+            TConsoleSink sink = ConsoleSink();
+            SetConsoleSink([](std::string_view) {}); // its lines are out already
+            RunThroughAddress(Machine, run.Executed - 1, target);
+            SetConsoleSink(sink);
+            end.Before = TRegisterPanel::ReadRegisters();
+            end.HaveBefore = true;
+            ExecuteInstruction(Machine);
+            return;
+        }
+        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+            end.Before = TRegisterPanel::ReadRegisters();
+            end.HaveBefore = true;
+            ExecuteInstruction(Machine);
+            return;
+        }
+    }
+}
+
+void TRunControl::RunToCursorWithPicture() {
+    SetRunPicture("STOP.BMP");
+    RunToCursor();
+    SetRunPicture("PLAY.BMP");
+}
+
+void TRunControl::Run3Click() {
+    int row = Listing.SelectedLine();
+    if (row < 0) return;
+    Machine.PC = Listing.LineAddress(row);
+    Registers.RefreshRegisters();
+}
