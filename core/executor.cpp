@@ -1,14 +1,13 @@
-// The executor: one labelled step per opcode, and the loop that runs them.
+// The executor: one labelled step per opcode, and the loop that runs them
+// over blocks of straight-line code decoded beforehand (core/blocks.h).
 #include "executor.h"
 
 #include "alu.h"
+#include "blocks.h"
 #include "console.h"
 
-#include <bit>
-#include <cstring>
-
-// The steps of the instructions. They take PC as a reference to the
-// executor's local copy, so that operand fetches never go through memory.
+// The steps of the instructions, each given its operand as decoded. Those
+// that change PC take it as a reference to the run's local copy.
 namespace Execute {
 
 // Register pairs by opcode bits 5-4: BC, DE, HL, and SP as the fourth.
@@ -26,22 +25,6 @@ inline void SetPairValue(TMachine& m, int pair, uint16_t v) {
     TWordBytes w = SplitWord(v);
     m.Regs[2 * pair] = w.High;
     m.Regs[2 * pair + 1] = w.Low;
-}
-
-// Operands follow the opcode, a word low byte first. When both bytes lie
-// below the last one, a little-endian host reads the word in one load.
-inline uint16_t FetchWord(const TMachine& m, unsigned& pc) {
-    if constexpr (std::endian::native == std::endian::little) {
-        if (pc < MemorySize - 2) [[likely]] {
-            uint16_t word;
-            std::memcpy(&word, &m.Memory[pc], sizeof word);
-            pc += 2;
-            return word;
-        }
-    }
-    uint8_t low = FetchByteAt(m, pc);
-    uint8_t high = FetchByteAt(m, pc);
-    return MakeWord(high, low);
 }
 
 // Rejected opcodes change nothing beyond PC (already past the opcode).
@@ -68,15 +51,15 @@ inline void MoveToM(TMachine& m, int s) {
     m.Regs[RegM] = m.Regs[s];
     StoreM(m);
 }
-inline void MoveImmediate(TMachine& m, unsigned& pc, int r) {
-    m.Regs[r] = FetchByteAt(m, pc);
+inline void MoveImmediate(TMachine& m, int r, uint8_t value) {
+    m.Regs[r] = value;
 }
-inline void MoveImmediateToM(TMachine& m, unsigned& pc) {
-    m.Regs[RegM] = FetchByteAt(m, pc);
+inline void MoveImmediateToM(TMachine& m, uint8_t value) {
+    m.Regs[RegM] = value;
     StoreM(m);
 }
-inline void LoadPairImmediate(TMachine& m, unsigned& pc, int pair) {
-    SetPairValue(m, pair, FetchWord(m, pc));
+inline void LoadPairImmediate(TMachine& m, int pair, uint16_t value) {
+    SetPairValue(m, pair, value);
 }
 inline void LoadAccumulatorFrom(TMachine& m, uint16_t address) {
     m.Regs[RegA] = ReadMemory(m, address);
@@ -86,13 +69,11 @@ inline void StoreAccumulatorAt(TMachine& m, uint16_t address) {
     WriteMemory(m, address, m.Regs[RegA]);
     m.WriteKind = WriteOneByte;
 }
-inline void LoadHLDirect(TMachine& m, unsigned& pc) {
-    uint16_t a = FetchWord(m, pc);
+inline void LoadHLDirect(TMachine& m, uint16_t a) {
     m.Regs[RegL] = ReadMemory(m, a);
     m.Regs[RegH] = ReadMemory(m, uint16_t(a + 1));
 }
-inline void StoreHLDirect(TMachine& m, unsigned& pc) {
-    uint16_t a = FetchWord(m, pc);
+inline void StoreHLDirect(TMachine& m, uint16_t a) {
     m.WriteAddress = a;
     WriteMemory(m, a, m.Regs[RegL]);
     WriteMemory(m, uint16_t(a + 1), m.Regs[RegH]);
@@ -175,35 +156,39 @@ inline void PopPsw(TMachine& m) {
     UnpackFlags(m, w.Low);
 }
 
-// Jumps, calls and returns. A conditional one moves PC past its address
-// whether taken or not. Not taken, the jump skips the address unread, which
-// has the same effect: the choice is then a branch the processor predicts,
-// not a conditional move that waits for the flags.
-inline void JumpIf(TMachine& m, unsigned& pc, int condition) {
-    if (m.Cond[condition])
-        pc = FetchWord(m, pc);
-    else
-        pc = NextAddress(NextAddress(uint16_t(pc)));
+// Jumps, calls and returns; next is the address after the instruction,
+// where a conditional one goes when not taken. Each leaves WriteKind as the
+// instruction records it: 7 for a taken call, else 0.
+inline void JumpIf(const TMachine& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
+    pc = m.Cond[condition] ? target : next;
 }
-inline void Call(TMachine& m, unsigned& pc, uint16_t target) {
-    TWordBytes ret = SplitWord(uint16_t(pc));
+inline void Call(TMachine& m, unsigned& pc, uint16_t target, uint16_t next) {
+    TWordBytes ret = SplitWord(next);
     Push(m, ret.High, ret.Low);
     pc = target;
     m.WriteKind = WriteCall;
 }
-inline void CallIf(TMachine& m, unsigned& pc, int condition) {
-    uint16_t target = FetchWord(m, pc);
-    if (m.Cond[condition]) Call(m, pc, target);
+// True when taken.
+inline bool CallIf(TMachine& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
+    if (m.Cond[condition]) {
+        Call(m, pc, target, next);
+        return true;
+    }
+    pc = next;
+    return false;
 }
 inline void Return(TMachine& m, unsigned& pc) {
     pc = Pop(m);
 }
-inline void ReturnIf(TMachine& m, unsigned& pc, int condition) {
-    if (m.Cond[condition]) Return(m, pc);
+inline void ReturnIf(TMachine& m, unsigned& pc, int condition, uint16_t next) {
+    if (m.Cond[condition])
+        Return(m, pc);
+    else
+        pc = next;
 }
 // RST pushes like CALL but records no write.
-inline void Restart(TMachine& m, unsigned& pc, int n) {
-    TWordBytes ret = SplitWord(uint16_t(pc));
+inline void Restart(TMachine& m, unsigned& pc, int n, uint16_t next) {
+    TWordBytes ret = SplitWord(next);
     Push(m, ret.High, ret.Low);
     pc = uint16_t(8 * n);
 }
@@ -211,12 +196,10 @@ inline void Restart(TMachine& m, unsigned& pc, int n) {
 // Input and output.
 // Ports 8..255 do not exist: an OUT there is dropped, an IN reads 255, like
 // an unused bus.
-inline void Output(TMachine& m, unsigned& pc) {
-    uint8_t p = FetchByteAt(m, pc);
+inline void Output(TMachine& m, uint8_t p) {
     if (p < PortCount) m.Ports[p] = m.Regs[RegA];
 }
-inline void Input(TMachine& m, unsigned& pc) {
-    uint8_t p = FetchByteAt(m, pc);
+inline void Input(TMachine& m, uint8_t p) {
     m.Regs[RegA] = p < PortCount ? m.Ports[p] : 255;
 }
 
@@ -224,52 +207,63 @@ inline void Input(TMachine& m, unsigned& pc) {
 
 namespace {
 
-// What a run checks between two instructions besides its count: each kind of
-// run has its own, so that each compiled loop tests only what it needs.
-struct TPlainRule {
-    static constexpr bool StopsAtHalt = true;
-    bool StopsBefore(const TMachine&, unsigned) const { return false; }
-};
-struct TThroughAddressRule {
-    static constexpr bool StopsAtHalt = false;
-    unsigned LastAddress; // as wide as the run's PC, for a plain compare
-    bool StopsBefore(const TMachine&, unsigned pc) const { return pc > LastAddress; }
-};
-struct TReturnRule {
-    static constexpr bool StopsAtHalt = true;
-    unsigned ReturnAddress; // as wide as the run's PC, for a plain compare
+// What a run checks between two instructions besides its count, in one form
+// for every kind of run: it stops before an instruction above LastAddress,
+// or at ReturnAddress when SP is StackPointer, and perhaps after a HLT.
+// Kinds that need only one of the tests give the other a value no PC meets.
+struct TRule {
+    bool StopsAtHalt;
+    unsigned LastAddress;
+    unsigned ReturnAddress;
     uint16_t StackPointer;
+
     bool StopsBefore(const TMachine& m, unsigned pc) const {
-        return pc == ReturnAddress && m.SP == StackPointer;
+        return pc > LastAddress || (pc == ReturnAddress && m.SP == StackPointer);
+    }
+    // Whether a block entered at its first instruction, for which
+    // StopsBefore has said no, can run whole: no later instruction of it,
+    // whose addresses rise up to Last, can meet the rule.
+    bool Passes(const TBlock& b, unsigned pc) const {
+        return b.Last <= LastAddress && (ReturnAddress <= pc || ReturnAddress > b.Last);
     }
 };
+constexpr unsigned NoAddress = 0x10000; // above every PC
+constexpr unsigned AnyAddress = ~0u;
 
-// The steps of a run: one per opcode, then its two ends.
-enum : unsigned { CountEndStep = 256, RuleEndStep, StepCount };
+// Runs shorter than this take each instruction on its own: comparing memory
+// with the cache would cost more than the blocks save.
+constexpr int ShortestCachedRun = 64;
 
-// Between two instructions: the step of the opcode at PC, or an end of the
-// run when its count is used up or its rule stops it.
-template <class TRule>
-[[gnu::always_inline]] inline unsigned Next(TMachine& m, unsigned& pc, int& left,
-                                            const TRule& rule) {
-    --left;
-    // One test for both ends: neither is likely.
-    bool stops = rule.StopsBefore(m, pc);
-    if ((left == 0) | stops) [[unlikely]]
-        return stops ? RuleEndStep : CountEndStep;
-    m.WriteKind = WriteNone;
-    return FetchByteAt(m, pc);
+inline uint8_t Byte(const TDecodedStep* d) {
+    return uint8_t(d->Operand);
 }
-// Each step jumps straight to the next instruction's step: with one indirect
-// jump per step rather than one shared by all, the processor predicts the
-// next opcode from the one before, as it would a program's own branches.
-// PC lives in a local for the whole run and is stored when it ends.
+// After a step that wrote memory: on to the block's next step, unless the
+// write changed decoded code, which ends the block after this instruction.
+[[gnu::always_inline]] inline const void* AfterWrite(const TMachine& m, const TDecodedStep*& d,
+                                                     const void* cut) {
+    if (BlockCache.Wrote(m.WriteAddress)) [[unlikely]]
+        return cut;
+    return (++d)->Step;
+}
+[[gnu::always_inline]] inline const void* AfterWordWrite(const TMachine& m, const TDecodedStep*& d,
+                                                         const void* cut) {
+    if (BlockCache.WroteWord(m.WriteAddress)) [[unlikely]]
+        return cut;
+    return (++d)->Step;
+}
+
+// A run: between two blocks (or two instructions taken alone) the rule and
+// the count are checked, and the next block is entered only when neither
+// can end the run inside it; else its first instruction runs alone. Inside a
+// block each step jumps straight to the next one's, so the processor
+// predicts each step from the one before, as it would the program's own
+// branches. PC lives in a local for the whole run and is stored when it ends.
 // Flattened: every step is inlined, or PC would have to live in memory.
-template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, const TRule rule) {
+[[gnu::flatten]] TRunResult Run(TMachine& m, int count, const TRule rule) {
     using namespace Execute;
     // A table, one opcode a place.
     // clang-format off
-    static void* const Steps[StepCount] = {
+    static const void* const Steps[256] = {
         &&Op00, &&Op01, &&Op02, &&Op03, &&Op04, &&Op05, &&Op06, &&Op07,
         &&Op08, &&Op09, &&Op0A, &&Op0B, &&Op0C, &&Op0D, &&Op0E, &&Op0F,
         &&Op10, &&Op11, &&Op12, &&Op13, &&Op14, &&Op15, &&Op16, &&Op17,
@@ -302,280 +296,331 @@ template <class TRule> [[gnu::flatten]] TRunResult Run(TMachine& m, int count, c
         &&OpE8, &&OpE9, &&OpEA, &&OpEB, &&OpEC, &&OpED, &&OpEE, &&OpEF,
         &&OpF0, &&OpF1, &&OpF2, &&OpF3, &&OpF4, &&OpF5, &&OpF6, &&OpF7,
         &&OpF8, &&OpF9, &&OpFA, &&OpFB, &&OpFC, &&OpFD, &&OpFE, &&OpFF,
-        &&CountEnd, &&RuleEnd,
     };
     // clang-format on
+    static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
     if (count <= 0) return {};
+    const bool cached = count >= ShortestCachedRun;
+    if (cached) BlockCache.Resync(m);
     unsigned pc = m.PC;
     int left = count;
-    void* const haltEnd = &&HaltEnd;
+    const TDecodedStep* d = nullptr;
+    TDecodedStep alone[2];
+    const char* message = nullptr;
+    void* const cut = &&Cut;
+    void* const called = &&Called;
+    void* const jumped = &&Jumped;
     // clang-format off
+Boundary:
     if (rule.StopsBefore(m, pc)) goto RuleEnd;
-    m.WriteKind = WriteNone;
-    goto *Steps[FetchByteAt(m, pc)];
+    if (left == 0) goto CountEnd;
+    if (cached) {
+        if (const TBlock* b = BlockCache.Find(m, pc, Table);
+            b && b->Count <= left && rule.Passes(*b, pc)) {
+            left -= b->Count;
+            d = b->Steps;
+            goto *d->Step;
+        }
+    }
+    DecodeAlone(m, pc, alone, Table);
+    --left;
+    d = alone;
+    goto *d->Step;
 
     // One line a step, in opcode order.
-    Op00: goto *Steps[Next(m, pc, left, rule)];                                             // NOP
-    Op01: LoadPairImmediate(m, pc, PairBC); goto *Steps[Next(m, pc, left, rule)];           // LXI B
-    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *Steps[Next(m, pc, left, rule)];  // STAX B
-    Op03: IncrementPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                   // INX B
-    Op04: IncrementRegister(m, RegB); goto *Steps[Next(m, pc, left, rule)];                 // INR B
-    Op05: DecrementRegister(m, RegB); goto *Steps[Next(m, pc, left, rule)];                 // DCR B
-    Op06: MoveImmediate(m, pc, RegB); goto *Steps[Next(m, pc, left, rule)];                 // MVI B
-    Op07: RotateLeft(m); goto *Steps[Next(m, pc, left, rule)];                              // RLC
-    Op08: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
-    Op09: AddToHL(m, GetPair(m, PairBC)); goto *Steps[Next(m, pc, left, rule)];             // DAD B
-    Op0A: LoadAccumulatorFrom(m, GetPair(m, PairBC)); goto *Steps[Next(m, pc, left, rule)]; // LDAX B
-    Op0B: DecrementPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                   // DCX B
-    Op0C: IncrementRegister(m, RegC); goto *Steps[Next(m, pc, left, rule)];                 // INR C
-    Op0D: DecrementRegister(m, RegC); goto *Steps[Next(m, pc, left, rule)];                 // DCR C
-    Op0E: MoveImmediate(m, pc, RegC); goto *Steps[Next(m, pc, left, rule)];                 // MVI C
-    Op0F: RotateRight(m); goto *Steps[Next(m, pc, left, rule)];                             // RRC
-    Op10: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
-    Op11: LoadPairImmediate(m, pc, PairDE); goto *Steps[Next(m, pc, left, rule)];           // LXI D
-    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *Steps[Next(m, pc, left, rule)];  // STAX D
-    Op13: IncrementPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                   // INX D
-    Op14: IncrementRegister(m, RegD); goto *Steps[Next(m, pc, left, rule)];                 // INR D
-    Op15: DecrementRegister(m, RegD); goto *Steps[Next(m, pc, left, rule)];                 // DCR D
-    Op16: MoveImmediate(m, pc, RegD); goto *Steps[Next(m, pc, left, rule)];                 // MVI D
-    Op17: RotateLeftThroughCarry(m); goto *Steps[Next(m, pc, left, rule)];                  // RAL
-    Op18: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
-    Op19: AddToHL(m, GetPair(m, PairDE)); goto *Steps[Next(m, pc, left, rule)];             // DAD D
-    Op1A: LoadAccumulatorFrom(m, GetPair(m, PairDE)); goto *Steps[Next(m, pc, left, rule)]; // LDAX D
-    Op1B: DecrementPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                   // DCX D
-    Op1C: IncrementRegister(m, RegE); goto *Steps[Next(m, pc, left, rule)];                 // INR E
-    Op1D: DecrementRegister(m, RegE); goto *Steps[Next(m, pc, left, rule)];                 // DCR E
-    Op1E: MoveImmediate(m, pc, RegE); goto *Steps[Next(m, pc, left, rule)];                 // MVI E
-    Op1F: RotateRightThroughCarry(m); goto *Steps[Next(m, pc, left, rule)];                 // RAR
-    Op20: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // RIM
-    Op21: LoadPairImmediate(m, pc, PairHL); goto *Steps[Next(m, pc, left, rule)];           // LXI H
-    Op22: StoreHLDirect(m, pc); goto *Steps[Next(m, pc, left, rule)];                       // SHLD
-    Op23: IncrementPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                   // INX H
-    Op24: IncrementRegister(m, RegH); goto *Steps[Next(m, pc, left, rule)];                 // INR H
-    Op25: DecrementRegister(m, RegH); goto *Steps[Next(m, pc, left, rule)];                 // DCR H
-    Op26: MoveImmediate(m, pc, RegH); goto *Steps[Next(m, pc, left, rule)];                 // MVI H
-    Op27: DecimalAdjust(m); goto *Steps[Next(m, pc, left, rule)];                           // DAA
-    Op28: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
-    Op29: AddToHL(m, GetPair(m, PairHL)); goto *Steps[Next(m, pc, left, rule)];             // DAD H
-    Op2A: LoadHLDirect(m, pc); goto *Steps[Next(m, pc, left, rule)];                        // LHLD
-    Op2B: DecrementPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                   // DCX H
-    Op2C: IncrementRegister(m, RegL); goto *Steps[Next(m, pc, left, rule)];                 // INR L
-    Op2D: DecrementRegister(m, RegL); goto *Steps[Next(m, pc, left, rule)];                 // DCR L
-    Op2E: MoveImmediate(m, pc, RegL); goto *Steps[Next(m, pc, left, rule)];                 // MVI L
-    Op2F: ComplementAccumulator(m); goto *Steps[Next(m, pc, left, rule)];                   // CMA
-    Op30: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // SIM
-    Op31: LoadPairImmediate(m, pc, PairSP); goto *Steps[Next(m, pc, left, rule)];           // LXI SP
-    Op32: StoreAccumulatorAt(m, FetchWord(m, pc)); goto *Steps[Next(m, pc, left, rule)];    // STA
-    Op33: IncrementPair(m, PairSP); goto *Steps[Next(m, pc, left, rule)];                   // INX SP
-    Op34: IncrementM(m); goto *Steps[Next(m, pc, left, rule)];                              // INR M
-    Op35: DecrementM(m); goto *Steps[Next(m, pc, left, rule)];                              // DCR M
-    Op36: MoveImmediateToM(m, pc); goto *Steps[Next(m, pc, left, rule)];                    // MVI M
-    Op37: SetPair(m, CondC, true); goto *Steps[Next(m, pc, left, rule)];                    // STC
-    Op38: Reject(m, pc, InvalidInstructionLow); goto *Steps[Next(m, pc, left, rule)];       // undocumented
-    Op39: AddToHL(m, GetPair(m, PairSP)); goto *Steps[Next(m, pc, left, rule)];             // DAD SP
-    Op3A: LoadAccumulatorFrom(m, FetchWord(m, pc)); goto *Steps[Next(m, pc, left, rule)];   // LDA
-    Op3B: DecrementPair(m, PairSP); goto *Steps[Next(m, pc, left, rule)];                   // DCX SP
-    Op3C: IncrementRegister(m, RegA); goto *Steps[Next(m, pc, left, rule)];                 // INR A
-    Op3D: DecrementRegister(m, RegA); goto *Steps[Next(m, pc, left, rule)];                 // DCR A
-    Op3E: MoveImmediate(m, pc, RegA); goto *Steps[Next(m, pc, left, rule)];                 // MVI A
-    Op3F: ComplementCarry(m); goto *Steps[Next(m, pc, left, rule)];                         // CMC
-    Op40: Move(m, RegB, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,B
-    Op41: Move(m, RegB, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,C
-    Op42: Move(m, RegB, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,D
-    Op43: Move(m, RegB, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,E
-    Op44: Move(m, RegB, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,H
-    Op45: Move(m, RegB, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,L
-    Op46: MoveFromM(m, RegB); goto *Steps[Next(m, pc, left, rule)];                         // MOV B,M
-    Op47: Move(m, RegB, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV B,A
-    Op48: Move(m, RegC, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,B
-    Op49: Move(m, RegC, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,C
-    Op4A: Move(m, RegC, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,D
-    Op4B: Move(m, RegC, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,E
-    Op4C: Move(m, RegC, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,H
-    Op4D: Move(m, RegC, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,L
-    Op4E: MoveFromM(m, RegC); goto *Steps[Next(m, pc, left, rule)];                         // MOV C,M
-    Op4F: Move(m, RegC, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV C,A
-    Op50: Move(m, RegD, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,B
-    Op51: Move(m, RegD, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,C
-    Op52: Move(m, RegD, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,D
-    Op53: Move(m, RegD, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,E
-    Op54: Move(m, RegD, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,H
-    Op55: Move(m, RegD, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,L
-    Op56: MoveFromM(m, RegD); goto *Steps[Next(m, pc, left, rule)];                         // MOV D,M
-    Op57: Move(m, RegD, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV D,A
-    Op58: Move(m, RegE, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,B
-    Op59: Move(m, RegE, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,C
-    Op5A: Move(m, RegE, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,D
-    Op5B: Move(m, RegE, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,E
-    Op5C: Move(m, RegE, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,H
-    Op5D: Move(m, RegE, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,L
-    Op5E: MoveFromM(m, RegE); goto *Steps[Next(m, pc, left, rule)];                         // MOV E,M
-    Op5F: Move(m, RegE, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV E,A
-    Op60: Move(m, RegH, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,B
-    Op61: Move(m, RegH, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,C
-    Op62: Move(m, RegH, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,D
-    Op63: Move(m, RegH, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,E
-    Op64: Move(m, RegH, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,H
-    Op65: Move(m, RegH, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,L
-    Op66: MoveFromM(m, RegH); goto *Steps[Next(m, pc, left, rule)];                         // MOV H,M
-    Op67: Move(m, RegH, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV H,A
-    Op68: Move(m, RegL, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,B
-    Op69: Move(m, RegL, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,C
-    Op6A: Move(m, RegL, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,D
-    Op6B: Move(m, RegL, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,E
-    Op6C: Move(m, RegL, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,H
-    Op6D: Move(m, RegL, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,L
-    Op6E: MoveFromM(m, RegL); goto *Steps[Next(m, pc, left, rule)];                         // MOV L,M
-    Op6F: Move(m, RegL, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV L,A
-    Op70: MoveToM(m, RegB); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,B
-    Op71: MoveToM(m, RegC); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,C
-    Op72: MoveToM(m, RegD); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,D
-    Op73: MoveToM(m, RegE); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,E
-    Op74: MoveToM(m, RegH); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,H
-    Op75: MoveToM(m, RegL); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,L
-    Op76: goto *(TRule::StopsAtHalt ? haltEnd : Steps[Next(m, pc, left, rule)]);            // HLT
-    Op77: MoveToM(m, RegA); goto *Steps[Next(m, pc, left, rule)];                           // MOV M,A
-    Op78: Move(m, RegA, RegB); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,B
-    Op79: Move(m, RegA, RegC); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,C
-    Op7A: Move(m, RegA, RegD); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,D
-    Op7B: Move(m, RegA, RegE); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,E
-    Op7C: Move(m, RegA, RegH); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,H
-    Op7D: Move(m, RegA, RegL); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,L
-    Op7E: MoveFromM(m, RegA); goto *Steps[Next(m, pc, left, rule)];                         // MOV A,M
-    Op7F: Move(m, RegA, RegA); goto *Steps[Next(m, pc, left, rule)];                        // MOV A,A
-    Op80: AluAdd(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // ADD B
-    Op81: AluAdd(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // ADD C
-    Op82: AluAdd(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // ADD D
-    Op83: AluAdd(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // ADD E
-    Op84: AluAdd(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // ADD H
-    Op85: AluAdd(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // ADD L
-    Op86: AluAdd(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // ADD M
-    Op87: AluAdd(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // ADD A
-    Op88: AluAdc(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // ADC B
-    Op89: AluAdc(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // ADC C
-    Op8A: AluAdc(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // ADC D
-    Op8B: AluAdc(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // ADC E
-    Op8C: AluAdc(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // ADC H
-    Op8D: AluAdc(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // ADC L
-    Op8E: AluAdc(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // ADC M
-    Op8F: AluAdc(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // ADC A
-    Op90: AluSub(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // SUB B
-    Op91: AluSub(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // SUB C
-    Op92: AluSub(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // SUB D
-    Op93: AluSub(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // SUB E
-    Op94: AluSub(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // SUB H
-    Op95: AluSub(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // SUB L
-    Op96: AluSub(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // SUB M
-    Op97: AluSub(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // SUB A
-    Op98: AluSbb(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // SBB B
-    Op99: AluSbb(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // SBB C
-    Op9A: AluSbb(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // SBB D
-    Op9B: AluSbb(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // SBB E
-    Op9C: AluSbb(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // SBB H
-    Op9D: AluSbb(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // SBB L
-    Op9E: AluSbb(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // SBB M
-    Op9F: AluSbb(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // SBB A
-    OpA0: AluAnd(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // ANA B
-    OpA1: AluAnd(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // ANA C
-    OpA2: AluAnd(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // ANA D
-    OpA3: AluAnd(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // ANA E
-    OpA4: AluAnd(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // ANA H
-    OpA5: AluAnd(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // ANA L
-    OpA6: AluAnd(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // ANA M
-    OpA7: AluAnd(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // ANA A
-    OpA8: AluXor(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // XRA B
-    OpA9: AluXor(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // XRA C
-    OpAA: AluXor(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // XRA D
-    OpAB: AluXor(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // XRA E
-    OpAC: AluXor(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // XRA H
-    OpAD: AluXor(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // XRA L
-    OpAE: AluXor(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // XRA M
-    OpAF: AluXor(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // XRA A
-    OpB0: AluOr(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                     // ORA B
-    OpB1: AluOr(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                     // ORA C
-    OpB2: AluOr(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                     // ORA D
-    OpB3: AluOr(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                     // ORA E
-    OpB4: AluOr(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                     // ORA H
-    OpB5: AluOr(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                     // ORA L
-    OpB6: AluOr(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                      // ORA M
-    OpB7: AluOr(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                     // ORA A
-    OpB8: AluCmp(m, m.Regs[RegB]); goto *Steps[Next(m, pc, left, rule)];                    // CMP B
-    OpB9: AluCmp(m, m.Regs[RegC]); goto *Steps[Next(m, pc, left, rule)];                    // CMP C
-    OpBA: AluCmp(m, m.Regs[RegD]); goto *Steps[Next(m, pc, left, rule)];                    // CMP D
-    OpBB: AluCmp(m, m.Regs[RegE]); goto *Steps[Next(m, pc, left, rule)];                    // CMP E
-    OpBC: AluCmp(m, m.Regs[RegH]); goto *Steps[Next(m, pc, left, rule)];                    // CMP H
-    OpBD: AluCmp(m, m.Regs[RegL]); goto *Steps[Next(m, pc, left, rule)];                    // CMP L
-    OpBE: AluCmp(m, OperandM(m)); goto *Steps[Next(m, pc, left, rule)];                     // CMP M
-    OpBF: AluCmp(m, m.Regs[RegA]); goto *Steps[Next(m, pc, left, rule)];                    // CMP A
-    OpC0: ReturnIf(m, pc, CondNZ); goto *Steps[Next(m, pc, left, rule)];                    // RNZ
-    OpC1: PopPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                         // POP B
-    OpC2: JumpIf(m, pc, CondNZ); goto *Steps[Next(m, pc, left, rule)];                      // JNZ
-    OpC3: pc = FetchWord(m, pc); goto *Steps[Next(m, pc, left, rule)];                      // JMP
-    OpC4: CallIf(m, pc, CondNZ); goto *Steps[Next(m, pc, left, rule)];                      // CNZ
-    OpC5: PushPair(m, PairBC); goto *Steps[Next(m, pc, left, rule)];                        // PUSH B
-    OpC6: AluAdd(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // ADI
-    OpC7: Restart(m, pc, 0); goto *Steps[Next(m, pc, left, rule)];                          // RST 0
-    OpC8: ReturnIf(m, pc, CondZ); goto *Steps[Next(m, pc, left, rule)];                     // RZ
-    OpC9: Return(m, pc); goto *Steps[Next(m, pc, left, rule)];                              // RET
-    OpCA: JumpIf(m, pc, CondZ); goto *Steps[Next(m, pc, left, rule)];                       // JZ
-    OpCB: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // undocumented
-    OpCC: CallIf(m, pc, CondZ); goto *Steps[Next(m, pc, left, rule)];                       // CZ
-    OpCD: Call(m, pc, FetchWord(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // CALL
-    OpCE: AluAdc(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // ACI
-    OpCF: Restart(m, pc, 1); goto *Steps[Next(m, pc, left, rule)];                          // RST 1
-    OpD0: ReturnIf(m, pc, CondNC); goto *Steps[Next(m, pc, left, rule)];                    // RNC
-    OpD1: PopPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                         // POP D
-    OpD2: JumpIf(m, pc, CondNC); goto *Steps[Next(m, pc, left, rule)];                      // JNC
-    OpD3: Output(m, pc); goto *Steps[Next(m, pc, left, rule)];                              // OUT
-    OpD4: CallIf(m, pc, CondNC); goto *Steps[Next(m, pc, left, rule)];                      // CNC
-    OpD5: PushPair(m, PairDE); goto *Steps[Next(m, pc, left, rule)];                        // PUSH D
-    OpD6: AluSub(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // SUI
-    OpD7: Restart(m, pc, 2); goto *Steps[Next(m, pc, left, rule)];                          // RST 2
-    OpD8: ReturnIf(m, pc, CondC); goto *Steps[Next(m, pc, left, rule)];                     // RC
-    OpD9: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // undocumented
-    OpDA: JumpIf(m, pc, CondC); goto *Steps[Next(m, pc, left, rule)];                       // JC
-    OpDB: Input(m, pc); goto *Steps[Next(m, pc, left, rule)];                               // IN
-    OpDC: CallIf(m, pc, CondC); goto *Steps[Next(m, pc, left, rule)];                       // CC
-    OpDD: Reject(m, pc, InvalidOpCode); goto *Steps[Next(m, pc, left, rule)];               // undocumented
-    OpDE: AluSbb(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // SBI
-    OpDF: Restart(m, pc, 3); goto *Steps[Next(m, pc, left, rule)];                          // RST 3
-    OpE0: ReturnIf(m, pc, CondPO); goto *Steps[Next(m, pc, left, rule)];                    // RPO
-    OpE1: PopPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                         // POP H
-    OpE2: JumpIf(m, pc, CondPO); goto *Steps[Next(m, pc, left, rule)];                      // JPO
-    OpE3: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // XTHL
-    OpE4: CallIf(m, pc, CondPO); goto *Steps[Next(m, pc, left, rule)];                      // CPO
-    OpE5: PushPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                        // PUSH H
-    OpE6: AluAnd(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // ANI
-    OpE7: Restart(m, pc, 4); goto *Steps[Next(m, pc, left, rule)];                          // RST 4
-    OpE8: ReturnIf(m, pc, CondPE); goto *Steps[Next(m, pc, left, rule)];                    // RPE
-    OpE9: pc = GetPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                    // PCHL
-    OpEA: JumpIf(m, pc, CondPE); goto *Steps[Next(m, pc, left, rule)];                      // JPE
-    OpEB: Exchange(m); goto *Steps[Next(m, pc, left, rule)];                                // XCHG
-    OpEC: CallIf(m, pc, CondPE); goto *Steps[Next(m, pc, left, rule)];                      // CPE
-    OpED: Reject(m, pc, InvalidOpCode); goto *Steps[Next(m, pc, left, rule)];               // undocumented
-    OpEE: AluXor(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // XRI
-    OpEF: Restart(m, pc, 5); goto *Steps[Next(m, pc, left, rule)];                          // RST 5
-    OpF0: ReturnIf(m, pc, CondP); goto *Steps[Next(m, pc, left, rule)];                     // RP
-    OpF1: PopPsw(m); goto *Steps[Next(m, pc, left, rule)];                                  // POP PSW
-    OpF2: JumpIf(m, pc, CondP); goto *Steps[Next(m, pc, left, rule)];                       // JP
-    OpF3: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // DI
-    OpF4: CallIf(m, pc, CondP); goto *Steps[Next(m, pc, left, rule)];                       // CP
-    OpF5: PushPsw(m); goto *Steps[Next(m, pc, left, rule)];                                 // PUSH PSW
-    OpF6: AluOr(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];               // ORI
-    OpF7: Restart(m, pc, 6); goto *Steps[Next(m, pc, left, rule)];                          // RST 6
-    OpF8: ReturnIf(m, pc, CondM); goto *Steps[Next(m, pc, left, rule)];                     // RM
-    OpF9: m.SP = GetPair(m, PairHL); goto *Steps[Next(m, pc, left, rule)];                  // SPHL
-    OpFA: JumpIf(m, pc, CondM); goto *Steps[Next(m, pc, left, rule)];                       // JM
-    OpFB: Reject(m, pc, InvalidInstruction); goto *Steps[Next(m, pc, left, rule)];          // EI
-    OpFC: CallIf(m, pc, CondM); goto *Steps[Next(m, pc, left, rule)];                       // CM
-    OpFD: Reject(m, pc, InvalidOpCode); goto *Steps[Next(m, pc, left, rule)];               // undocumented
-    OpFE: AluCmp(m, FetchByteAt(m, pc)); goto *Steps[Next(m, pc, left, rule)];              // CPI
-    OpFF: Restart(m, pc, 7); goto *Steps[Next(m, pc, left, rule)];                          // RST 7
+    Op00: goto *(++d)->Step; // NOP
+    Op01: LoadPairImmediate(m, PairBC, d->Operand); goto *(++d)->Step; // LXI B
+    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *AfterWrite(m, d, cut); // STAX B
+    Op03: IncrementPair(m, PairBC); goto *(++d)->Step; // INX B
+    Op04: IncrementRegister(m, RegB); goto *(++d)->Step; // INR B
+    Op05: DecrementRegister(m, RegB); goto *(++d)->Step; // DCR B
+    Op06: MoveImmediate(m, RegB, Byte(d)); goto *(++d)->Step; // MVI B
+    Op07: RotateLeft(m); goto *(++d)->Step; // RLC
+    Op08: message = InvalidInstructionLow; goto Rejected; // undocumented
+    Op09: AddToHL(m, GetPair(m, PairBC)); goto *(++d)->Step; // DAD B
+    Op0A: LoadAccumulatorFrom(m, GetPair(m, PairBC)); goto *(++d)->Step; // LDAX B
+    Op0B: DecrementPair(m, PairBC); goto *(++d)->Step; // DCX B
+    Op0C: IncrementRegister(m, RegC); goto *(++d)->Step; // INR C
+    Op0D: DecrementRegister(m, RegC); goto *(++d)->Step; // DCR C
+    Op0E: MoveImmediate(m, RegC, Byte(d)); goto *(++d)->Step; // MVI C
+    Op0F: RotateRight(m); goto *(++d)->Step; // RRC
+    Op10: message = InvalidInstructionLow; goto Rejected; // undocumented
+    Op11: LoadPairImmediate(m, PairDE, d->Operand); goto *(++d)->Step; // LXI D
+    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *AfterWrite(m, d, cut); // STAX D
+    Op13: IncrementPair(m, PairDE); goto *(++d)->Step; // INX D
+    Op14: IncrementRegister(m, RegD); goto *(++d)->Step; // INR D
+    Op15: DecrementRegister(m, RegD); goto *(++d)->Step; // DCR D
+    Op16: MoveImmediate(m, RegD, Byte(d)); goto *(++d)->Step; // MVI D
+    Op17: RotateLeftThroughCarry(m); goto *(++d)->Step; // RAL
+    Op18: message = InvalidInstructionLow; goto Rejected; // undocumented
+    Op19: AddToHL(m, GetPair(m, PairDE)); goto *(++d)->Step; // DAD D
+    Op1A: LoadAccumulatorFrom(m, GetPair(m, PairDE)); goto *(++d)->Step; // LDAX D
+    Op1B: DecrementPair(m, PairDE); goto *(++d)->Step; // DCX D
+    Op1C: IncrementRegister(m, RegE); goto *(++d)->Step; // INR E
+    Op1D: DecrementRegister(m, RegE); goto *(++d)->Step; // DCR E
+    Op1E: MoveImmediate(m, RegE, Byte(d)); goto *(++d)->Step; // MVI E
+    Op1F: RotateRightThroughCarry(m); goto *(++d)->Step; // RAR
+    Op20: message = InvalidInstructionLow; goto Rejected; // RIM
+    Op21: LoadPairImmediate(m, PairHL, d->Operand); goto *(++d)->Step; // LXI H
+    Op22: StoreHLDirect(m, d->Operand); goto *AfterWordWrite(m, d, cut); // SHLD
+    Op23: IncrementPair(m, PairHL); goto *(++d)->Step; // INX H
+    Op24: IncrementRegister(m, RegH); goto *(++d)->Step; // INR H
+    Op25: DecrementRegister(m, RegH); goto *(++d)->Step; // DCR H
+    Op26: MoveImmediate(m, RegH, Byte(d)); goto *(++d)->Step; // MVI H
+    Op27: DecimalAdjust(m); goto *(++d)->Step; // DAA
+    Op28: message = InvalidInstructionLow; goto Rejected; // undocumented
+    Op29: AddToHL(m, GetPair(m, PairHL)); goto *(++d)->Step; // DAD H
+    Op2A: LoadHLDirect(m, d->Operand); goto *(++d)->Step; // LHLD
+    Op2B: DecrementPair(m, PairHL); goto *(++d)->Step; // DCX H
+    Op2C: IncrementRegister(m, RegL); goto *(++d)->Step; // INR L
+    Op2D: DecrementRegister(m, RegL); goto *(++d)->Step; // DCR L
+    Op2E: MoveImmediate(m, RegL, Byte(d)); goto *(++d)->Step; // MVI L
+    Op2F: ComplementAccumulator(m); goto *(++d)->Step; // CMA
+    Op30: message = InvalidInstructionLow; goto Rejected; // SIM
+    Op31: LoadPairImmediate(m, PairSP, d->Operand); goto *(++d)->Step; // LXI SP
+    Op32: StoreAccumulatorAt(m, d->Operand); goto *AfterWrite(m, d, cut); // STA
+    Op33: IncrementPair(m, PairSP); goto *(++d)->Step; // INX SP
+    Op34: IncrementM(m); goto *AfterWrite(m, d, cut); // INR M
+    Op35: DecrementM(m); goto *AfterWrite(m, d, cut); // DCR M
+    Op36: MoveImmediateToM(m, Byte(d)); goto *AfterWrite(m, d, cut); // MVI M
+    Op37: SetPair(m, CondC, true); goto *(++d)->Step; // STC
+    Op38: message = InvalidInstructionLow; goto Rejected; // undocumented
+    Op39: AddToHL(m, GetPair(m, PairSP)); goto *(++d)->Step; // DAD SP
+    Op3A: LoadAccumulatorFrom(m, d->Operand); goto *(++d)->Step; // LDA
+    Op3B: DecrementPair(m, PairSP); goto *(++d)->Step; // DCX SP
+    Op3C: IncrementRegister(m, RegA); goto *(++d)->Step; // INR A
+    Op3D: DecrementRegister(m, RegA); goto *(++d)->Step; // DCR A
+    Op3E: MoveImmediate(m, RegA, Byte(d)); goto *(++d)->Step; // MVI A
+    Op3F: ComplementCarry(m); goto *(++d)->Step; // CMC
+    Op40: Move(m, RegB, RegB); goto *(++d)->Step; // MOV B,B
+    Op41: Move(m, RegB, RegC); goto *(++d)->Step; // MOV B,C
+    Op42: Move(m, RegB, RegD); goto *(++d)->Step; // MOV B,D
+    Op43: Move(m, RegB, RegE); goto *(++d)->Step; // MOV B,E
+    Op44: Move(m, RegB, RegH); goto *(++d)->Step; // MOV B,H
+    Op45: Move(m, RegB, RegL); goto *(++d)->Step; // MOV B,L
+    Op46: MoveFromM(m, RegB); goto *(++d)->Step; // MOV B,M
+    Op47: Move(m, RegB, RegA); goto *(++d)->Step; // MOV B,A
+    Op48: Move(m, RegC, RegB); goto *(++d)->Step; // MOV C,B
+    Op49: Move(m, RegC, RegC); goto *(++d)->Step; // MOV C,C
+    Op4A: Move(m, RegC, RegD); goto *(++d)->Step; // MOV C,D
+    Op4B: Move(m, RegC, RegE); goto *(++d)->Step; // MOV C,E
+    Op4C: Move(m, RegC, RegH); goto *(++d)->Step; // MOV C,H
+    Op4D: Move(m, RegC, RegL); goto *(++d)->Step; // MOV C,L
+    Op4E: MoveFromM(m, RegC); goto *(++d)->Step; // MOV C,M
+    Op4F: Move(m, RegC, RegA); goto *(++d)->Step; // MOV C,A
+    Op50: Move(m, RegD, RegB); goto *(++d)->Step; // MOV D,B
+    Op51: Move(m, RegD, RegC); goto *(++d)->Step; // MOV D,C
+    Op52: Move(m, RegD, RegD); goto *(++d)->Step; // MOV D,D
+    Op53: Move(m, RegD, RegE); goto *(++d)->Step; // MOV D,E
+    Op54: Move(m, RegD, RegH); goto *(++d)->Step; // MOV D,H
+    Op55: Move(m, RegD, RegL); goto *(++d)->Step; // MOV D,L
+    Op56: MoveFromM(m, RegD); goto *(++d)->Step; // MOV D,M
+    Op57: Move(m, RegD, RegA); goto *(++d)->Step; // MOV D,A
+    Op58: Move(m, RegE, RegB); goto *(++d)->Step; // MOV E,B
+    Op59: Move(m, RegE, RegC); goto *(++d)->Step; // MOV E,C
+    Op5A: Move(m, RegE, RegD); goto *(++d)->Step; // MOV E,D
+    Op5B: Move(m, RegE, RegE); goto *(++d)->Step; // MOV E,E
+    Op5C: Move(m, RegE, RegH); goto *(++d)->Step; // MOV E,H
+    Op5D: Move(m, RegE, RegL); goto *(++d)->Step; // MOV E,L
+    Op5E: MoveFromM(m, RegE); goto *(++d)->Step; // MOV E,M
+    Op5F: Move(m, RegE, RegA); goto *(++d)->Step; // MOV E,A
+    Op60: Move(m, RegH, RegB); goto *(++d)->Step; // MOV H,B
+    Op61: Move(m, RegH, RegC); goto *(++d)->Step; // MOV H,C
+    Op62: Move(m, RegH, RegD); goto *(++d)->Step; // MOV H,D
+    Op63: Move(m, RegH, RegE); goto *(++d)->Step; // MOV H,E
+    Op64: Move(m, RegH, RegH); goto *(++d)->Step; // MOV H,H
+    Op65: Move(m, RegH, RegL); goto *(++d)->Step; // MOV H,L
+    Op66: MoveFromM(m, RegH); goto *(++d)->Step; // MOV H,M
+    Op67: Move(m, RegH, RegA); goto *(++d)->Step; // MOV H,A
+    Op68: Move(m, RegL, RegB); goto *(++d)->Step; // MOV L,B
+    Op69: Move(m, RegL, RegC); goto *(++d)->Step; // MOV L,C
+    Op6A: Move(m, RegL, RegD); goto *(++d)->Step; // MOV L,D
+    Op6B: Move(m, RegL, RegE); goto *(++d)->Step; // MOV L,E
+    Op6C: Move(m, RegL, RegH); goto *(++d)->Step; // MOV L,H
+    Op6D: Move(m, RegL, RegL); goto *(++d)->Step; // MOV L,L
+    Op6E: MoveFromM(m, RegL); goto *(++d)->Step; // MOV L,M
+    Op6F: Move(m, RegL, RegA); goto *(++d)->Step; // MOV L,A
+    Op70: MoveToM(m, RegB); goto *AfterWrite(m, d, cut); // MOV M,B
+    Op71: MoveToM(m, RegC); goto *AfterWrite(m, d, cut); // MOV M,C
+    Op72: MoveToM(m, RegD); goto *AfterWrite(m, d, cut); // MOV M,D
+    Op73: MoveToM(m, RegE); goto *AfterWrite(m, d, cut); // MOV M,E
+    Op74: MoveToM(m, RegH); goto *AfterWrite(m, d, cut); // MOV M,H
+    Op75: MoveToM(m, RegL); goto *AfterWrite(m, d, cut); // MOV M,L
+    Op76: goto Halted; // HLT
+    Op77: MoveToM(m, RegA); goto *AfterWrite(m, d, cut); // MOV M,A
+    Op78: Move(m, RegA, RegB); goto *(++d)->Step; // MOV A,B
+    Op79: Move(m, RegA, RegC); goto *(++d)->Step; // MOV A,C
+    Op7A: Move(m, RegA, RegD); goto *(++d)->Step; // MOV A,D
+    Op7B: Move(m, RegA, RegE); goto *(++d)->Step; // MOV A,E
+    Op7C: Move(m, RegA, RegH); goto *(++d)->Step; // MOV A,H
+    Op7D: Move(m, RegA, RegL); goto *(++d)->Step; // MOV A,L
+    Op7E: MoveFromM(m, RegA); goto *(++d)->Step; // MOV A,M
+    Op7F: Move(m, RegA, RegA); goto *(++d)->Step; // MOV A,A
+    Op80: AluAdd(m, m.Regs[RegB]); goto *(++d)->Step; // ADD B
+    Op81: AluAdd(m, m.Regs[RegC]); goto *(++d)->Step; // ADD C
+    Op82: AluAdd(m, m.Regs[RegD]); goto *(++d)->Step; // ADD D
+    Op83: AluAdd(m, m.Regs[RegE]); goto *(++d)->Step; // ADD E
+    Op84: AluAdd(m, m.Regs[RegH]); goto *(++d)->Step; // ADD H
+    Op85: AluAdd(m, m.Regs[RegL]); goto *(++d)->Step; // ADD L
+    Op86: AluAdd(m, OperandM(m)); goto *(++d)->Step; // ADD M
+    Op87: AluAdd(m, m.Regs[RegA]); goto *(++d)->Step; // ADD A
+    Op88: AluAdc(m, m.Regs[RegB]); goto *(++d)->Step; // ADC B
+    Op89: AluAdc(m, m.Regs[RegC]); goto *(++d)->Step; // ADC C
+    Op8A: AluAdc(m, m.Regs[RegD]); goto *(++d)->Step; // ADC D
+    Op8B: AluAdc(m, m.Regs[RegE]); goto *(++d)->Step; // ADC E
+    Op8C: AluAdc(m, m.Regs[RegH]); goto *(++d)->Step; // ADC H
+    Op8D: AluAdc(m, m.Regs[RegL]); goto *(++d)->Step; // ADC L
+    Op8E: AluAdc(m, OperandM(m)); goto *(++d)->Step; // ADC M
+    Op8F: AluAdc(m, m.Regs[RegA]); goto *(++d)->Step; // ADC A
+    Op90: AluSub(m, m.Regs[RegB]); goto *(++d)->Step; // SUB B
+    Op91: AluSub(m, m.Regs[RegC]); goto *(++d)->Step; // SUB C
+    Op92: AluSub(m, m.Regs[RegD]); goto *(++d)->Step; // SUB D
+    Op93: AluSub(m, m.Regs[RegE]); goto *(++d)->Step; // SUB E
+    Op94: AluSub(m, m.Regs[RegH]); goto *(++d)->Step; // SUB H
+    Op95: AluSub(m, m.Regs[RegL]); goto *(++d)->Step; // SUB L
+    Op96: AluSub(m, OperandM(m)); goto *(++d)->Step; // SUB M
+    Op97: AluSub(m, m.Regs[RegA]); goto *(++d)->Step; // SUB A
+    Op98: AluSbb(m, m.Regs[RegB]); goto *(++d)->Step; // SBB B
+    Op99: AluSbb(m, m.Regs[RegC]); goto *(++d)->Step; // SBB C
+    Op9A: AluSbb(m, m.Regs[RegD]); goto *(++d)->Step; // SBB D
+    Op9B: AluSbb(m, m.Regs[RegE]); goto *(++d)->Step; // SBB E
+    Op9C: AluSbb(m, m.Regs[RegH]); goto *(++d)->Step; // SBB H
+    Op9D: AluSbb(m, m.Regs[RegL]); goto *(++d)->Step; // SBB L
+    Op9E: AluSbb(m, OperandM(m)); goto *(++d)->Step; // SBB M
+    Op9F: AluSbb(m, m.Regs[RegA]); goto *(++d)->Step; // SBB A
+    OpA0: AluAnd(m, m.Regs[RegB]); goto *(++d)->Step; // ANA B
+    OpA1: AluAnd(m, m.Regs[RegC]); goto *(++d)->Step; // ANA C
+    OpA2: AluAnd(m, m.Regs[RegD]); goto *(++d)->Step; // ANA D
+    OpA3: AluAnd(m, m.Regs[RegE]); goto *(++d)->Step; // ANA E
+    OpA4: AluAnd(m, m.Regs[RegH]); goto *(++d)->Step; // ANA H
+    OpA5: AluAnd(m, m.Regs[RegL]); goto *(++d)->Step; // ANA L
+    OpA6: AluAnd(m, OperandM(m)); goto *(++d)->Step; // ANA M
+    OpA7: AluAnd(m, m.Regs[RegA]); goto *(++d)->Step; // ANA A
+    OpA8: AluXor(m, m.Regs[RegB]); goto *(++d)->Step; // XRA B
+    OpA9: AluXor(m, m.Regs[RegC]); goto *(++d)->Step; // XRA C
+    OpAA: AluXor(m, m.Regs[RegD]); goto *(++d)->Step; // XRA D
+    OpAB: AluXor(m, m.Regs[RegE]); goto *(++d)->Step; // XRA E
+    OpAC: AluXor(m, m.Regs[RegH]); goto *(++d)->Step; // XRA H
+    OpAD: AluXor(m, m.Regs[RegL]); goto *(++d)->Step; // XRA L
+    OpAE: AluXor(m, OperandM(m)); goto *(++d)->Step; // XRA M
+    OpAF: AluXor(m, m.Regs[RegA]); goto *(++d)->Step; // XRA A
+    OpB0: AluOr(m, m.Regs[RegB]); goto *(++d)->Step; // ORA B
+    OpB1: AluOr(m, m.Regs[RegC]); goto *(++d)->Step; // ORA C
+    OpB2: AluOr(m, m.Regs[RegD]); goto *(++d)->Step; // ORA D
+    OpB3: AluOr(m, m.Regs[RegE]); goto *(++d)->Step; // ORA E
+    OpB4: AluOr(m, m.Regs[RegH]); goto *(++d)->Step; // ORA H
+    OpB5: AluOr(m, m.Regs[RegL]); goto *(++d)->Step; // ORA L
+    OpB6: AluOr(m, OperandM(m)); goto *(++d)->Step; // ORA M
+    OpB7: AluOr(m, m.Regs[RegA]); goto *(++d)->Step; // ORA A
+    OpB8: AluCmp(m, m.Regs[RegB]); goto *(++d)->Step; // CMP B
+    OpB9: AluCmp(m, m.Regs[RegC]); goto *(++d)->Step; // CMP C
+    OpBA: AluCmp(m, m.Regs[RegD]); goto *(++d)->Step; // CMP D
+    OpBB: AluCmp(m, m.Regs[RegE]); goto *(++d)->Step; // CMP E
+    OpBC: AluCmp(m, m.Regs[RegH]); goto *(++d)->Step; // CMP H
+    OpBD: AluCmp(m, m.Regs[RegL]); goto *(++d)->Step; // CMP L
+    OpBE: AluCmp(m, OperandM(m)); goto *(++d)->Step; // CMP M
+    OpBF: AluCmp(m, m.Regs[RegA]); goto *(++d)->Step; // CMP A
+    OpC0: ReturnIf(m, pc, CondNZ, d->Next); goto Jumped; // RNZ
+    OpC1: PopPair(m, PairBC); goto *(++d)->Step; // POP B
+    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); goto Jumped; // JNZ
+    OpC3: pc = d->Operand; goto Jumped; // JMP
+    OpC4: goto *(CallIf(m, pc, CondNZ, d->Operand, d->Next) ? called : jumped); // CNZ
+    OpC5: PushPair(m, PairBC); goto *AfterWordWrite(m, d, cut); // PUSH B
+    OpC6: AluAdd(m, Byte(d)); goto *(++d)->Step; // ADI
+    OpC7: Restart(m, pc, 0, d->Next); goto Restarted; // RST 0
+    OpC8: ReturnIf(m, pc, CondZ, d->Next); goto Jumped; // RZ
+    OpC9: Return(m, pc); goto Jumped; // RET
+    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); goto Jumped; // JZ
+    OpCB: message = InvalidInstruction; goto Rejected; // undocumented
+    OpCC: goto *(CallIf(m, pc, CondZ, d->Operand, d->Next) ? called : jumped); // CZ
+    OpCD: Call(m, pc, d->Operand, d->Next); goto Called; // CALL
+    OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
+    OpCF: Restart(m, pc, 1, d->Next); goto Restarted; // RST 1
+    OpD0: ReturnIf(m, pc, CondNC, d->Next); goto Jumped; // RNC
+    OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
+    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); goto Jumped; // JNC
+    OpD3: Output(m, Byte(d)); goto *(++d)->Step; // OUT
+    OpD4: goto *(CallIf(m, pc, CondNC, d->Operand, d->Next) ? called : jumped); // CNC
+    OpD5: PushPair(m, PairDE); goto *AfterWordWrite(m, d, cut); // PUSH D
+    OpD6: AluSub(m, Byte(d)); goto *(++d)->Step; // SUI
+    OpD7: Restart(m, pc, 2, d->Next); goto Restarted; // RST 2
+    OpD8: ReturnIf(m, pc, CondC, d->Next); goto Jumped; // RC
+    OpD9: message = InvalidInstruction; goto Rejected; // undocumented
+    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); goto Jumped; // JC
+    OpDB: Input(m, Byte(d)); goto *(++d)->Step; // IN
+    OpDC: goto *(CallIf(m, pc, CondC, d->Operand, d->Next) ? called : jumped); // CC
+    OpDD: message = InvalidOpCode; goto Rejected; // undocumented
+    OpDE: AluSbb(m, Byte(d)); goto *(++d)->Step; // SBI
+    OpDF: Restart(m, pc, 3, d->Next); goto Restarted; // RST 3
+    OpE0: ReturnIf(m, pc, CondPO, d->Next); goto Jumped; // RPO
+    OpE1: PopPair(m, PairHL); goto *(++d)->Step; // POP H
+    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); goto Jumped; // JPO
+    OpE3: message = InvalidInstruction; goto Rejected; // XTHL
+    OpE4: goto *(CallIf(m, pc, CondPO, d->Operand, d->Next) ? called : jumped); // CPO
+    OpE5: PushPair(m, PairHL); goto *AfterWordWrite(m, d, cut); // PUSH H
+    OpE6: AluAnd(m, Byte(d)); goto *(++d)->Step; // ANI
+    OpE7: Restart(m, pc, 4, d->Next); goto Restarted; // RST 4
+    OpE8: ReturnIf(m, pc, CondPE, d->Next); goto Jumped; // RPE
+    OpE9: pc = GetPair(m, PairHL); goto Jumped; // PCHL
+    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); goto Jumped; // JPE
+    OpEB: Exchange(m); goto *(++d)->Step; // XCHG
+    OpEC: goto *(CallIf(m, pc, CondPE, d->Operand, d->Next) ? called : jumped); // CPE
+    OpED: message = InvalidOpCode; goto Rejected; // undocumented
+    OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
+    OpEF: Restart(m, pc, 5, d->Next); goto Restarted; // RST 5
+    OpF0: ReturnIf(m, pc, CondP, d->Next); goto Jumped; // RP
+    OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
+    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); goto Jumped; // JP
+    OpF3: message = InvalidInstruction; goto Rejected; // DI
+    OpF4: goto *(CallIf(m, pc, CondP, d->Operand, d->Next) ? called : jumped); // CP
+    OpF5: PushPsw(m); goto *AfterWordWrite(m, d, cut); // PUSH PSW
+    OpF6: AluOr(m, Byte(d)); goto *(++d)->Step; // ORI
+    OpF7: Restart(m, pc, 6, d->Next); goto Restarted; // RST 6
+    OpF8: ReturnIf(m, pc, CondM, d->Next); goto Jumped; // RM
+    OpF9: m.SP = GetPair(m, PairHL); goto *(++d)->Step; // SPHL
+    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); goto Jumped; // JM
+    OpFB: message = InvalidInstruction; goto Rejected; // EI
+    OpFC: goto *(CallIf(m, pc, CondM, d->Operand, d->Next) ? called : jumped); // CM
+    OpFD: message = InvalidOpCode; goto Rejected; // undocumented
+    OpFE: AluCmp(m, Byte(d)); goto *(++d)->Step; // CPI
+    OpFF: Restart(m, pc, 7, d->Next); goto Restarted; // RST 7
+
+    // The ways a block ends. A jump, call or return has set PC.
+EndNoWrite:
+    m.WriteKind = WriteNone;
+EndKeepingWrite:
+    pc = d->Next;
+    goto Boundary;
+Jumped:
+    m.WriteKind = WriteNone;
+    goto Boundary;
+Called: // the return address may have been pushed over code
+    BlockCache.WroteWord(m.SP);
+    goto Boundary;
+Restarted:
+    m.WriteKind = WriteNone;
+    BlockCache.WroteWord(m.SP);
+    goto Boundary;
+Cut: // the block's instructions after d's are not run
+    left += d->After;
+    pc = d->Next;
+    goto Boundary;
+Rejected: // the console may change the machine, memory included
+    pc = d->Next;
+    m.WriteKind = WriteNone;
+    Reject(m, uint16_t(pc), message);
+    if (cached) BlockCache.Resync(m);
+    goto Boundary;
+Halted:
+    m.WriteKind = WriteNone;
+    pc = d->Next;
+    if (rule.StopsAtHalt) goto HaltEnd;
+    goto Boundary;
     // clang-format on
 
 HaltEnd:
     m.PC = uint16_t(pc);
-    return {count - left + 1, TRunEnd::Halt};
+    return {count - left, TRunEnd::Halt};
 RuleEnd:
     m.PC = uint16_t(pc);
     return {count - left, TRunEnd::Rule};
@@ -587,17 +632,17 @@ CountEnd:
 } // namespace
 
 bool ExecuteInstruction(TMachine& m) {
-    return Run(m, 1, TPlainRule{}).End == TRunEnd::Halt;
+    return Run(m, 1, {true, AnyAddress, NoAddress, 0}).End == TRunEnd::Halt;
 }
 
 TRunResult RunUntilHalt(TMachine& m, int count) {
-    return Run(m, count, TPlainRule{});
+    return Run(m, count, {true, AnyAddress, NoAddress, 0});
 }
 
 TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress) {
-    return Run(m, count, TThroughAddressRule{lastAddress});
+    return Run(m, count, {false, lastAddress, NoAddress, 0});
 }
 
 TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer) {
-    return Run(m, count, TReturnRule{returnAddress, stackPointer});
+    return Run(m, count, {true, AnyAddress, returnAddress, stackPointer});
 }

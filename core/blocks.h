@@ -1,0 +1,146 @@
+// Straight-line code decoded once into the executor's steps, kept by the
+// address it starts at, so that a run checks its count and its rule once per
+// block instead of once per instruction.
+#pragma once
+
+#include "machine.h"
+
+#include <cstring>
+
+// The bytes of an instruction, from its opcode. A rejected opcode is one
+// byte: it fetches no operand.
+constexpr int InstructionLength(uint8_t op) {
+    uint8_t group = op & 0xC7;
+    if (group == 0x06 || group == 0xC6 || op == 0xD3 || op == 0xDB) return 2;
+    if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A || op == 0xC3 ||
+        op == 0xCD || group == 0xC2 || group == 0xC4)
+        return 3;
+    return 1;
+}
+
+constexpr bool IsRejected(uint8_t op) {
+    switch (op) {
+    case 0x08:
+    case 0x10:
+    case 0x18:
+    case 0x20:
+    case 0x28:
+    case 0x30:
+    case 0x38:
+    case 0xCB:
+    case 0xD9:
+    case 0xE3:
+    case 0xF3:
+    case 0xFB:
+    case 0xDD:
+    case 0xED:
+    case 0xFD: return true;
+    default: return false;
+    }
+}
+
+// What ends a block: an instruction that may take PC anywhere but the next
+// byte (jumps, calls, returns, RST, PCHL), HLT, which may end the run, and a
+// rejected opcode, whose console may change anything before the next one.
+constexpr bool EndsBlock(uint8_t op) {
+    uint8_t group = op & 0xC7;
+    return op == 0x76 || op == 0xC3 || op == 0xCD || op == 0xC9 || op == 0xE9 || group == 0xC0 ||
+           group == 0xC2 || group == 0xC4 || group == 0xC7 || IsRejected(op);
+}
+
+// Whether the instruction records a write every time it runs: MOV M,r,
+// MVI M, INR M, DCR M, STAX, STA, SHLD and PUSH. (CALL ends its block.)
+constexpr bool AlwaysRecordsWrite(uint8_t op) {
+    return (op >= 0x70 && op <= 0x77 && op != 0x76) || op == 0x36 || op == 0x34 || op == 0x35 ||
+           op == 0x02 || op == 0x12 || op == 0x32 || op == 0x22 || (op & 0xCF) == 0xC5;
+}
+
+// One decoded instruction: the executor's step for its opcode, its operand
+// as fetched (a byte, or the word of its two bytes), the address after it,
+// and how many instructions of its block come after it.
+struct TDecodedStep {
+    const void* Step;
+    uint16_t Operand;
+    uint16_t Next;
+    uint16_t After;
+};
+
+// The executor's steps: one per opcode, and the two ways a block that does
+// not end in a jump ends, after an instruction that records no write
+// (WriteKind becomes 0) or after one that does (WriteKind stays).
+struct TStepTable {
+    const void* const* Opcodes;
+    const void* EndNoWrite;
+    const void* EndKeepingWrite;
+};
+
+// Decodes the instruction at pc as FetchByte would fetch it and moves pc
+// past it; After is left 0.
+void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
+                       const TStepTable& table);
+// The instruction at pc alone, followed by its block end.
+void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2], const TStepTable& table);
+
+struct TBlock {
+    static constexpr int MaxInstructions = 16;
+    uint8_t Count; // instructions; 0 when no block starts here
+    uint8_t Bytes;
+    uint16_t Last; // the address of its last instruction
+    TDecodedStep Steps[MaxInstructions + 1];
+};
+
+// The blocks decoded from memory. A block never holds byte 1024, so PC only
+// wraps between blocks. A write into a block's bytes drops the block; memory
+// changed outside a run (edits, Open, another machine) is found by comparing
+// memory with the bytes the blocks were decoded from, at the start of each
+// run that uses the cache.
+class TBlockCache {
+  public:
+    // Drops every block whose bytes differ from m's memory now.
+    void Resync(const TMachine& m);
+
+    // The block that starts at pc, decoded now if there is none; null where
+    // none can start (at 1024 and beyond, or an instruction reaching 1024).
+    const TBlock* Find(const TMachine& m, unsigned pc, const TStepTable& table) {
+        if (pc >= CodeSize) return nullptr;
+        const TBlock& b = Blocks[pc];
+        if (b.Count) [[likely]]
+            return &b;
+        return Decode(m, uint16_t(pc), table);
+    }
+
+    // A write of one or two bytes at address: true when it may have changed
+    // decoded code, which is then dropped.
+    bool Wrote(uint16_t address) {
+        if (!Covered[address]) [[likely]]
+            return false;
+        Drop(address);
+        return true;
+    }
+    bool WroteWord(uint16_t address) {
+        // Both in one load; the byte past 65535 stays 0, for a word there.
+        uint16_t both;
+        std::memcpy(&both, &Covered[address], sizeof both);
+        if (!both) [[likely]]
+            return false;
+        Wrote(address);
+        Wrote(uint16_t(address + 1));
+        return true;
+    }
+
+  private:
+    static constexpr int CodeSize = MemorySize - 1; // blocks hold bytes 0..1023
+    static constexpr int WidestBlock = 3 * TBlock::MaxInstructions;
+
+    const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);
+    void Drop(uint16_t address);
+
+    TBlock Blocks[CodeSize];
+    // 1 where a block may hold the byte; as wide as any address, and one more.
+    uint8_t Covered[65536 + 1];
+    // Memory as the blocks holding each byte were decoded from it.
+    alignas(8) uint8_t Decoded[CodeSize];
+};
+
+// The one cache of the process; like Machine, it is used from one thread.
+extern TBlockCache BlockCache;
