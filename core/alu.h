@@ -66,40 +66,51 @@ constexpr std::array<TCondBytes, 512> ResultCondBytes = [] {
     return t;
 }();
 
-inline void StoreCond(TMachine& m, TCondBytes bytes) {
+// A register by its Regs index, as the machine holds it. A run keeps its own
+// copy of the registers, one variable each, with its own form of this.
+template <class TState> inline auto& Reg(TState& m, int index) {
+    return Reg(m, index);
+}
+
+// Cond as the machine holds it, a byte per condition. A run keeps its own
+// copy as one value instead, with its own forms of these four.
+template <class TState> inline uint8_t CondOf(const TState& m, int index) {
+    return m.Cond[index];
+}
+template <class TState> inline void StoreCond(TState& m, TCondBytes bytes) {
     std::memcpy(m.Cond, &bytes, sizeof bytes);
 }
 
 // All four pairs from a result of up to 9 bits.
-inline void SetResultFlags(TMachine& m, unsigned result) {
+template <class TState> inline void SetResultFlags(TState& m, unsigned result) {
     StoreCond(m, ResultCondBytes[result]);
 }
 
-inline void SetPair(TMachine& m, int trueIndex, bool value) {
+template <class TState> inline void SetPair(TState& m, int trueIndex, bool value) {
     m.Cond[trueIndex] = value;
     m.Cond[trueIndex ^ 1] = !value;
 }
 
-inline void SetAuxCarry(TMachine& m, uint8_t x, unsigned op, TAuxKind kind) {
+template <class TState> inline void SetAuxCarry(TState& m, uint8_t x, unsigned op, TAuxKind kind) {
     m.AC = AuxCarries(x, op, kind);
 }
 
 // The carry pair (bytes 2 and 3) lies between Z and P and is left as it is.
-inline void SetSignZeroParity(TMachine& m, uint8_t b) {
+template <class TState> inline void SetSignZeroParity(TState& m, uint8_t b) {
     auto bytes = std::bit_cast<std::array<uint8_t, 8>>(ResultCondBytes[b]);
-    std::memcpy(&m.Cond[CondNZ], &bytes[CondNZ], 2);
-    std::memcpy(&m.Cond[CondPO], &bytes[CondPO], 4);
+    std::memcpy(&CondOf(m, CondNZ), &bytes[CondNZ], 2);
+    std::memcpy(&CondOf(m, CondPO), &bytes[CondPO], 4);
 }
 
 // a0 + op and a0 - op with all their flags; the callers store the result.
 // The operand is at most 256 (255 and a carry).
-inline uint8_t Add(TMachine& m, uint8_t a0, unsigned op) {
+template <class TState> inline uint8_t Add(TState& m, uint8_t a0, unsigned op) {
     unsigned s = a0 + op; // at most 511
     SetAuxCarry(m, a0, op, TAuxKind::Add);
     SetResultFlags(m, s);
     return uint8_t(s);
 }
-inline uint8_t Subtract(TMachine& m, uint8_t a0, unsigned op) {
+template <class TState> inline uint8_t Subtract(TState& m, uint8_t a0, unsigned op) {
     unsigned d = a0 - op;
     SetAuxCarry(m, a0, op, TAuxKind::Subtract);
     // The borrow, set exactly when op > a0: d then lies 1 to 256 below zero,
@@ -108,72 +119,72 @@ inline uint8_t Subtract(TMachine& m, uint8_t a0, unsigned op) {
     return uint8_t(d);
 }
 
-inline void AluAdd(TMachine& m, unsigned op) {
-    m.Regs[RegA] = Add(m, m.Regs[RegA], op);
+template <class TState> inline void AluAdd(TState& m, unsigned op) {
+    Reg(m, RegA) = Add(m, Reg(m, RegA), op);
 }
-inline void AluSub(TMachine& m, unsigned op) {
-    m.Regs[RegA] = Subtract(m, m.Regs[RegA], op);
+template <class TState> inline void AluSub(TState& m, unsigned op) {
+    Reg(m, RegA) = Subtract(m, Reg(m, RegA), op);
 }
 
 // The carry joins the operand before the auxiliary-carry rule sees it. A
 // condition byte is 0 or 1, but the flag table is indexed by the sum, so any
 // other value counts as 1 rather than reading past the table.
-inline void AluAdc(TMachine& m, uint8_t op) {
-    AluAdd(m, op + unsigned(m.Cond[CondC] != 0));
+template <class TState> inline void AluAdc(TState& m, uint8_t op) {
+    AluAdd(m, op + unsigned(CondOf(m, CondC) != 0));
 }
-inline void AluSbb(TMachine& m, uint8_t op) {
-    AluSub(m, op + unsigned(m.Cond[CondC] != 0));
+template <class TState> inline void AluSbb(TState& m, uint8_t op) {
+    AluSub(m, op + unsigned(CondOf(m, CondC) != 0));
 }
 
 // The logical operations clear C; AND sets AC, XOR and OR clear it.
-inline uint8_t Logic(TMachine& m, uint8_t result, bool ac) {
+template <class TState> inline uint8_t Logic(TState& m, uint8_t result, bool ac) {
     m.AC = ac;
     SetResultFlags(m, result);
     return result;
 }
-inline void AluAnd(TMachine& m, uint8_t op) {
-    m.Regs[RegA] = Logic(m, m.Regs[RegA] & op, true);
+template <class TState> inline void AluAnd(TState& m, uint8_t op) {
+    Reg(m, RegA) = Logic(m, Reg(m, RegA) & op, true);
 }
-inline void AluXor(TMachine& m, uint8_t op) {
-    m.Regs[RegA] = Logic(m, m.Regs[RegA] ^ op, false);
+template <class TState> inline void AluXor(TState& m, uint8_t op) {
+    Reg(m, RegA) = Logic(m, Reg(m, RegA) ^ op, false);
 }
-inline void AluOr(TMachine& m, uint8_t op) {
-    m.Regs[RegA] = Logic(m, m.Regs[RegA] | op, false);
+template <class TState> inline void AluOr(TState& m, uint8_t op) {
+    Reg(m, RegA) = Logic(m, Reg(m, RegA) | op, false);
 }
-inline void AluCmp(TMachine& m, uint8_t op) {
-    Subtract(m, m.Regs[RegA], op);
+template <class TState> inline void AluCmp(TState& m, uint8_t op) {
+    Subtract(m, Reg(m, RegA), op);
 }
 
 // INR and DCR: flags as ADD 1 / SUB 1 of the register's value, carry kept.
 // By the AC rule, adding 1 carries out of bit 3 when the low nibble is 15,
 // and subtracting 1 (adding 15 to the low nibble) unless it is 0.
-inline uint8_t Increment(TMachine& m, uint8_t r) {
+template <class TState> inline uint8_t Increment(TState& m, uint8_t r) {
     uint8_t v = uint8_t(r + 1);
     m.AC = (r & 15) == 15;
     SetSignZeroParity(m, v);
     return v;
 }
-inline uint8_t Decrement(TMachine& m, uint8_t r) {
+template <class TState> inline uint8_t Decrement(TState& m, uint8_t r) {
     uint8_t v = uint8_t(r - 1);
     m.AC = (r & 15) != 0;
     SetSignZeroParity(m, v);
     return v;
 }
 
-inline void LoadM(TMachine& m) {
-    m.Regs[RegM] = ReadMemory(m, MakeWord(m.Regs[RegH], m.Regs[RegL]));
+template <class TState> inline void LoadM(TState& m) {
+    Reg(m, RegM) = ReadMemory(m, MakeWord(Reg(m, RegH), Reg(m, RegL)));
 }
-inline void StoreM(TMachine& m) {
-    m.WriteAddress = MakeWord(m.Regs[RegH], m.Regs[RegL]);
-    WriteMemory(m, m.WriteAddress, m.Regs[RegM]);
+template <class TState> inline void StoreM(TState& m) {
+    m.WriteAddress = MakeWord(Reg(m, RegH), Reg(m, RegL));
+    WriteMemory(m, m.WriteAddress, Reg(m, RegM));
     m.WriteKind = WriteOneByte;
 }
 
 // DAA: each step adds as AluAdd does, except that C is only ever set, never
 // cleared, and the second step keeps the first step's AC. The flags are
 // written once, from the final value.
-inline void DecimalAdjust(TMachine& m) {
-    uint8_t a = m.Regs[RegA];
+template <class TState> inline void DecimalAdjust(TState& m) {
+    uint8_t a = Reg(m, RegA);
     bool carriedOut = false;
     bool lowStep = m.AC || (a & 15) > 9;
     if (lowStep) {
@@ -181,55 +192,55 @@ inline void DecimalAdjust(TMachine& m) {
         carriedOut = Carries(uint16_t(a + 6));
         a = uint8_t(a + 6);
     }
-    bool highStep = m.Cond[CondC] || carriedOut || (a >> 4) > 9;
+    bool highStep = CondOf(m, CondC) || carriedOut || (a >> 4) > 9;
     if (highStep) {
         carriedOut = carriedOut || Carries(uint16_t(a + 0x60));
         a = uint8_t(a + 0x60);
     }
     if (!lowStep && !highStep) return;
-    m.Regs[RegA] = a;
+    Reg(m, RegA) = a;
     if (carriedOut)
         SetResultFlags(m, uint16_t(256 + a));
     else
         SetSignZeroParity(m, a);
 }
 
-inline void RotateLeft(TMachine& m) { // RLC
-    uint8_t a = m.Regs[RegA];
+template <class TState> inline void RotateLeft(TState& m) { // RLC
+    uint8_t a = Reg(m, RegA);
     SetPair(m, CondC, a >> 7);
-    m.Regs[RegA] = uint8_t(a << 1 | a >> 7);
+    Reg(m, RegA) = uint8_t(a << 1 | a >> 7);
 }
-inline void RotateRight(TMachine& m) { // RRC
-    uint8_t a = m.Regs[RegA];
+template <class TState> inline void RotateRight(TState& m) { // RRC
+    uint8_t a = Reg(m, RegA);
     SetPair(m, CondC, a & 1);
-    m.Regs[RegA] = uint8_t(a >> 1 | a << 7);
+    Reg(m, RegA) = uint8_t(a >> 1 | a << 7);
 }
-inline void RotateLeftThroughCarry(TMachine& m) { // RAL
-    uint8_t a = m.Regs[RegA];
-    uint8_t c = m.Cond[CondC];
+template <class TState> inline void RotateLeftThroughCarry(TState& m) { // RAL
+    uint8_t a = Reg(m, RegA);
+    uint8_t c = CondOf(m, CondC);
     SetPair(m, CondC, a >> 7);
-    m.Regs[RegA] = uint8_t(a << 1 | c);
+    Reg(m, RegA) = uint8_t(a << 1 | c);
 }
-inline void RotateRightThroughCarry(TMachine& m) { // RAR
-    uint8_t a = m.Regs[RegA];
-    uint8_t c = m.Cond[CondC];
+template <class TState> inline void RotateRightThroughCarry(TState& m) { // RAR
+    uint8_t a = Reg(m, RegA);
+    uint8_t c = CondOf(m, CondC);
     SetPair(m, CondC, a & 1);
-    m.Regs[RegA] = uint8_t(a >> 1 | c << 7);
+    Reg(m, RegA) = uint8_t(a >> 1 | c << 7);
 }
 
-inline void AddToHL(TMachine& m, uint16_t value) { // DAD
-    uint32_t h = uint32_t(MakeWord(m.Regs[RegH], m.Regs[RegL])) + value;
+template <class TState> inline void AddToHL(TState& m, uint16_t value) { // DAD
+    uint32_t h = uint32_t(MakeWord(Reg(m, RegH), Reg(m, RegL))) + value;
     SetPair(m, CondC, h > 65535);
-    m.Regs[RegH] = uint8_t(h >> 8);
-    m.Regs[RegL] = uint8_t(h);
+    Reg(m, RegH) = uint8_t(h >> 8);
+    Reg(m, RegL) = uint8_t(h);
 }
 
 // Flag byte S Z 0 AC 0 P 0 CY: bits 5, 3 and 1 are always 0 here.
-inline uint8_t PackFlags(const TMachine& m) {
-    return uint8_t(128 * m.Cond[CondM] + 64 * m.Cond[CondZ] + 16 * m.AC + 4 * m.Cond[CondPE] +
-                   m.Cond[CondC]);
+template <class TState> inline uint8_t PackFlags(const TState& m) {
+    return uint8_t(128 * CondOf(m, CondM) + 64 * CondOf(m, CondZ) + 16 * m.AC +
+                   4 * CondOf(m, CondPE) + CondOf(m, CondC));
 }
-inline void UnpackFlags(TMachine& m, uint8_t f) {
+template <class TState> inline void UnpackFlags(TState& m, uint8_t f) {
     SetPair(m, CondC, f & 1);
     SetPair(m, CondPE, f >> 2 & 1);
     m.AC = f >> 4 & 1;

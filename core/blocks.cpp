@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-TBlockCache BlockCache;
-
 void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
                        const TStepTable& table) {
     uint8_t op = FetchByteAt(m, pc);

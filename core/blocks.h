@@ -109,6 +109,9 @@ class TBlockCache {
         return Decode(m, uint16_t(pc), table);
     }
 
+    // The block that starts at pc, or null; its Count is 0 when none does.
+    const TBlock* At(unsigned pc) const { return pc < CodeSize ? &Blocks[pc] : nullptr; }
+
     // A write of one or two bytes at address: true when it may have changed
     // decoded code, which is then dropped.
     bool Wrote(uint16_t address) {
@@ -141,6 +144,3 @@ class TBlockCache {
     // Memory as the blocks holding each byte were decoded from it.
     alignas(8) uint8_t Decoded[CodeSize];
 };
-
-// The one cache of the process; like Machine, it is used from one thread.
-extern TBlockCache BlockCache;

@@ -6,6 +6,9 @@
 #include "blocks.h"
 #include "console.h"
 
+#include <bit>
+#include <cstring>
+
 // The steps of the instructions, each given its operand as decoded. Those
 // that change PC take it as a reference to the run's local copy.
 namespace Execute {
@@ -13,18 +16,18 @@ namespace Execute {
 // Register pairs by opcode bits 5-4: BC, DE, HL, and SP as the fourth.
 enum : int { PairBC, PairDE, PairHL, PairSP };
 
-inline uint16_t GetPair(const TMachine& m, int pair) {
+template <class TState> inline uint16_t GetPair(const TState& m, int pair) {
     if (pair == PairSP) return m.SP;
-    return MakeWord(m.Regs[2 * pair], m.Regs[2 * pair + 1]);
+    return MakeWord(Reg(m, 2 * pair), Reg(m, 2 * pair + 1));
 }
-inline void SetPairValue(TMachine& m, int pair, uint16_t v) {
+template <class TState> inline void SetPairValue(TState& m, int pair, uint16_t v) {
     if (pair == PairSP) {
         m.SP = v;
         return;
     }
     TWordBytes w = SplitWord(v);
-    m.Regs[2 * pair] = w.High;
-    m.Regs[2 * pair + 1] = w.Low;
+    Reg(m, 2 * pair) = w.High;
+    Reg(m, 2 * pair + 1) = w.Low;
 }
 
 // Rejected opcodes change nothing beyond PC (already past the opcode).
@@ -40,94 +43,94 @@ constexpr const char* InvalidOpCode = "invalid OpCode";
 }
 
 // Data transfer.
-inline void Move(TMachine& m, int d, int s) {
-    m.Regs[d] = m.Regs[s];
+template <class TState> inline void Move(TState& m, int d, int s) {
+    Reg(m, d) = Reg(m, s);
 }
-inline void MoveFromM(TMachine& m, int d) {
+template <class TState> inline void MoveFromM(TState& m, int d) {
     LoadM(m);
-    m.Regs[d] = m.Regs[RegM];
+    Reg(m, d) = Reg(m, RegM);
 }
-inline void MoveToM(TMachine& m, int s) {
-    m.Regs[RegM] = m.Regs[s];
+template <class TState> inline void MoveToM(TState& m, int s) {
+    Reg(m, RegM) = Reg(m, s);
     StoreM(m);
 }
-inline void MoveImmediate(TMachine& m, int r, uint8_t value) {
-    m.Regs[r] = value;
+template <class TState> inline void MoveImmediate(TState& m, int r, uint8_t value) {
+    Reg(m, r) = value;
 }
-inline void MoveImmediateToM(TMachine& m, uint8_t value) {
-    m.Regs[RegM] = value;
+template <class TState> inline void MoveImmediateToM(TState& m, uint8_t value) {
+    Reg(m, RegM) = value;
     StoreM(m);
 }
-inline void LoadPairImmediate(TMachine& m, int pair, uint16_t value) {
+template <class TState> inline void LoadPairImmediate(TState& m, int pair, uint16_t value) {
     SetPairValue(m, pair, value);
 }
-inline void LoadAccumulatorFrom(TMachine& m, uint16_t address) {
-    m.Regs[RegA] = ReadMemory(m, address);
+template <class TState> inline void LoadAccumulatorFrom(TState& m, uint16_t address) {
+    Reg(m, RegA) = ReadMemory(m, address);
 }
-inline void StoreAccumulatorAt(TMachine& m, uint16_t address) {
+template <class TState> inline void StoreAccumulatorAt(TState& m, uint16_t address) {
     m.WriteAddress = address;
-    WriteMemory(m, address, m.Regs[RegA]);
+    WriteMemory(m, address, Reg(m, RegA));
     m.WriteKind = WriteOneByte;
 }
-inline void LoadHLDirect(TMachine& m, uint16_t a) {
-    m.Regs[RegL] = ReadMemory(m, a);
-    m.Regs[RegH] = ReadMemory(m, uint16_t(a + 1));
+template <class TState> inline void LoadHLDirect(TState& m, uint16_t a) {
+    Reg(m, RegL) = ReadMemory(m, a);
+    Reg(m, RegH) = ReadMemory(m, uint16_t(a + 1));
 }
-inline void StoreHLDirect(TMachine& m, uint16_t a) {
+template <class TState> inline void StoreHLDirect(TState& m, uint16_t a) {
     m.WriteAddress = a;
-    WriteMemory(m, a, m.Regs[RegL]);
-    WriteMemory(m, uint16_t(a + 1), m.Regs[RegH]);
+    WriteMemory(m, a, Reg(m, RegL));
+    WriteMemory(m, uint16_t(a + 1), Reg(m, RegH));
     m.WriteKind = WriteTwoBytes;
 }
-inline void Exchange(TMachine& m) { // XCHG
-    uint8_t d = m.Regs[RegD], e = m.Regs[RegE];
-    m.Regs[RegD] = m.Regs[RegH];
-    m.Regs[RegE] = m.Regs[RegL];
-    m.Regs[RegH] = d;
-    m.Regs[RegL] = e;
+template <class TState> inline void Exchange(TState& m) { // XCHG
+    uint8_t d = Reg(m, RegD), e = Reg(m, RegE);
+    Reg(m, RegD) = Reg(m, RegH);
+    Reg(m, RegE) = Reg(m, RegL);
+    Reg(m, RegH) = d;
+    Reg(m, RegL) = e;
 }
 
 // Arithmetic beyond the accumulator group.
-inline uint8_t OperandM(TMachine& m) {
+template <class TState> inline uint8_t OperandM(TState& m) {
     LoadM(m);
-    return m.Regs[RegM];
+    return Reg(m, RegM);
 }
-inline void IncrementRegister(TMachine& m, int r) {
-    m.Regs[r] = Increment(m, m.Regs[r]);
+template <class TState> inline void IncrementRegister(TState& m, int r) {
+    Reg(m, r) = Increment(m, Reg(m, r));
 }
-inline void DecrementRegister(TMachine& m, int r) {
-    m.Regs[r] = Decrement(m, m.Regs[r]);
+template <class TState> inline void DecrementRegister(TState& m, int r) {
+    Reg(m, r) = Decrement(m, Reg(m, r));
 }
-inline void IncrementM(TMachine& m) {
-    m.Regs[RegM] = Increment(m, OperandM(m));
+template <class TState> inline void IncrementM(TState& m) {
+    Reg(m, RegM) = Increment(m, OperandM(m));
     StoreM(m);
 }
-inline void DecrementM(TMachine& m) {
-    m.Regs[RegM] = Decrement(m, OperandM(m));
+template <class TState> inline void DecrementM(TState& m) {
+    Reg(m, RegM) = Decrement(m, OperandM(m));
     StoreM(m);
 }
-inline void IncrementPair(TMachine& m, int pair) {
+template <class TState> inline void IncrementPair(TState& m, int pair) {
     SetPairValue(m, pair, uint16_t(GetPair(m, pair) + 1));
 }
-inline void DecrementPair(TMachine& m, int pair) {
+template <class TState> inline void DecrementPair(TState& m, int pair) {
     SetPairValue(m, pair, uint16_t(GetPair(m, pair) - 1));
 }
-inline void ComplementAccumulator(TMachine& m) {
-    m.Regs[RegA] = uint8_t(~m.Regs[RegA]);
+template <class TState> inline void ComplementAccumulator(TState& m) {
+    Reg(m, RegA) = uint8_t(~Reg(m, RegA));
 }
-inline void ComplementCarry(TMachine& m) {
-    SetPair(m, CondC, !m.Cond[CondC]);
+template <class TState> inline void ComplementCarry(TState& m) {
+    SetPair(m, CondC, !CondOf(m, CondC));
 }
 
 // The stack.
-inline void Push(TMachine& m, uint8_t high, uint8_t low) {
+template <class TState> inline void Push(TState& m, uint8_t high, uint8_t low) {
     uint16_t sp = uint16_t(m.SP - 1);
     WriteMemory(m, sp, high);
     sp = uint16_t(sp - 1);
     WriteMemory(m, sp, low);
     m.SP = sp;
 }
-inline uint16_t Pop(TMachine& m) {
+template <class TState> inline uint16_t Pop(TState& m) {
     uint16_t sp = m.SP;
     uint8_t low = ReadMemory(m, sp);
     sp = uint16_t(sp + 1);
@@ -135,59 +138,62 @@ inline uint16_t Pop(TMachine& m) {
     m.SP = uint16_t(sp + 1);
     return MakeWord(high, low);
 }
-inline void PushPair(TMachine& m, int pair) {
-    Push(m, m.Regs[2 * pair], m.Regs[2 * pair + 1]);
+template <class TState> inline void PushPair(TState& m, int pair) {
+    Push(m, Reg(m, 2 * pair), Reg(m, 2 * pair + 1));
     m.WriteAddress = m.SP;
     m.WriteKind = WriteTwoBytes;
 }
-inline void PushPsw(TMachine& m) {
-    m.Regs[RegF] = PackFlags(m);
-    Push(m, m.Regs[RegA], m.Regs[RegF]);
+template <class TState> inline void PushPsw(TState& m) {
+    Reg(m, RegF) = PackFlags(m);
+    Push(m, Reg(m, RegA), Reg(m, RegF));
     m.WriteAddress = m.SP;
     m.WriteKind = WriteTwoBytes;
 }
-inline void PopPair(TMachine& m, int pair) {
+template <class TState> inline void PopPair(TState& m, int pair) {
     SetPairValue(m, pair, Pop(m));
 }
-inline void PopPsw(TMachine& m) {
+template <class TState> inline void PopPsw(TState& m) {
     TWordBytes w = SplitWord(Pop(m));
-    m.Regs[RegA] = w.High;
-    m.Regs[RegF] = w.Low;
+    Reg(m, RegA) = w.High;
+    Reg(m, RegF) = w.Low;
     UnpackFlags(m, w.Low);
 }
 
 // Jumps, calls and returns; next is the address after the instruction,
 // where a conditional one goes when not taken. Each leaves WriteKind as the
 // instruction records it: 7 for a taken call, else 0.
-inline void JumpIf(const TMachine& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
-    pc = m.Cond[condition] ? target : next;
+template <class TState>
+inline void JumpIf(const TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
+    pc = CondOf(m, condition) ? target : next;
 }
-inline void Call(TMachine& m, unsigned& pc, uint16_t target, uint16_t next) {
+template <class TState> inline void Call(TState& m, unsigned& pc, uint16_t target, uint16_t next) {
     TWordBytes ret = SplitWord(next);
     Push(m, ret.High, ret.Low);
     pc = target;
     m.WriteKind = WriteCall;
 }
 // True when taken.
-inline bool CallIf(TMachine& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
-    if (m.Cond[condition]) {
+template <class TState>
+inline bool CallIf(TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
+    if (CondOf(m, condition)) {
         Call(m, pc, target, next);
         return true;
     }
     pc = next;
     return false;
 }
-inline void Return(TMachine& m, unsigned& pc) {
+template <class TState> inline void Return(TState& m, unsigned& pc) {
     pc = Pop(m);
 }
-inline void ReturnIf(TMachine& m, unsigned& pc, int condition, uint16_t next) {
-    if (m.Cond[condition])
+template <class TState>
+inline void ReturnIf(TState& m, unsigned& pc, int condition, uint16_t next) {
+    if (CondOf(m, condition))
         Return(m, pc);
     else
         pc = next;
 }
 // RST pushes like CALL but records no write.
-inline void Restart(TMachine& m, unsigned& pc, int n, uint16_t next) {
+template <class TState> inline void Restart(TState& m, unsigned& pc, int n, uint16_t next) {
     TWordBytes ret = SplitWord(next);
     Push(m, ret.High, ret.Low);
     pc = uint16_t(8 * n);
@@ -196,39 +202,116 @@ inline void Restart(TMachine& m, unsigned& pc, int n, uint16_t next) {
 // Input and output.
 // Ports 8..255 do not exist: an OUT there is dropped, an IN reads 255, like
 // an unused bus.
-inline void Output(TMachine& m, uint8_t p) {
-    if (p < PortCount) m.Ports[p] = m.Regs[RegA];
+template <class TState> inline void Output(TState& m, uint8_t p) {
+    if (p < PortCount) m.Ports[p] = Reg(m, RegA);
 }
-inline void Input(TMachine& m, uint8_t p) {
-    m.Regs[RegA] = p < PortCount ? m.Ports[p] : 255;
+template <class TState> inline void Input(TState& m, uint8_t p) {
+    Reg(m, RegA) = p < PortCount ? m.Ports[p] : 255;
 }
 
 } // namespace Execute
 
 namespace {
 
-// What a run checks between two instructions besides its count, in one form
-// for every kind of run: it stops before an instruction above LastAddress,
-// or at ReturnAddress when SP is StackPointer, and perhaps after a HLT.
-// Kinds that need only one of the tests give the other a value no PC meets.
-struct TRule {
-    bool StopsAtHalt;
-    unsigned LastAddress;
-    unsigned ReturnAddress;
-    uint16_t StackPointer;
-
-    bool StopsBefore(const TMachine& m, unsigned pc) const {
-        return pc > LastAddress || (pc == ReturnAddress && m.SP == StackPointer);
+// What a run checks between two instructions besides its count, and
+// whether a block entered at pc, for which StopsBefore has said no, can run
+// whole: no later instruction of it, whose addresses rise from pc to the
+// block's last, can meet the rule. Each kind of run has its own, so that
+// each compiled loop tests only what it needs.
+struct TPlainRule {
+    static constexpr bool StopsAtHalt = true;
+    template <class TState> bool StopsBefore(const TState&, unsigned) const { return false; }
+    bool Passes(const TBlock&, unsigned) const { return true; }
+};
+struct TThroughAddressRule {
+    static constexpr bool StopsAtHalt = false;
+    unsigned LastAddress; // as wide as the run's PC, for a plain compare
+    template <class TState> bool StopsBefore(const TState&, unsigned pc) const {
+        return pc > LastAddress;
     }
-    // Whether a block entered at its first instruction, for which
-    // StopsBefore has said no, can run whole: no later instruction of it,
-    // whose addresses rise up to Last, can meet the rule.
+    bool Passes(const TBlock& b, unsigned) const { return b.Last <= LastAddress; }
+};
+struct TReturnRule {
+    static constexpr bool StopsAtHalt = true;
+    unsigned ReturnAddress; // as wide as the run's PC, for a plain compare
+    uint16_t StackPointer;
+    template <class TState> bool StopsBefore(const TState& m, unsigned pc) const {
+        return pc == ReturnAddress && m.SP == StackPointer;
+    }
     bool Passes(const TBlock& b, unsigned pc) const {
-        return b.Last <= LastAddress && (ReturnAddress <= pc || ReturnAddress > b.Last);
+        return ReturnAddress <= pc || ReturnAddress > b.Last;
     }
 };
-constexpr unsigned NoAddress = 0x10000; // above every PC
-constexpr unsigned AnyAddress = ~0u;
+
+// Each kind of run has its own steps, so its own cache of blocks naming them.
+template <class TRule> TBlockCache BlockCache;
+
+// A run's copy of the machine's registers, flags, SP and write record, which
+// the compiler can keep in host registers for the whole run; memory and the
+// ports stay the machine's own. The steps work on it as on the machine.
+struct TRunState {
+    uint8_t B, C, D, E, H, L, A, F, M;
+    TCondBytes CondBytes;
+    uint8_t AC;
+    uint8_t WriteKind;
+    uint16_t SP;
+    uint16_t WriteAddress;
+    uint8_t* const Memory;
+    uint8_t* const Ports;
+
+    explicit TRunState(TMachine& m) : Memory(m.Memory), Ports(m.Ports) { LoadFrom(m); }
+    void LoadFrom(const TMachine& m) {
+        for (int i = 0; i < 9; ++i)
+            Reg(*this, i) = m.Regs[i];
+        std::memcpy(&CondBytes, m.Cond, sizeof CondBytes);
+        AC = m.AC;
+        WriteKind = m.WriteKind;
+        SP = m.SP;
+        WriteAddress = m.WriteAddress;
+    }
+    void StoreTo(TMachine& m) const {
+        for (int i = 0; i < 9; ++i)
+            m.Regs[i] = Reg(*this, i);
+        std::memcpy(m.Cond, &CondBytes, sizeof CondBytes);
+        m.AC = AC;
+        m.WriteKind = WriteKind;
+        m.SP = SP;
+        m.WriteAddress = WriteAddress;
+    }
+
+    friend uint8_t& Reg(TRunState& s, int index) {
+        switch (index) {
+        case RegB: return s.B;
+        case RegC: return s.C;
+        case RegD: return s.D;
+        case RegE: return s.E;
+        case RegH: return s.H;
+        case RegL: return s.L;
+        case RegA: return s.A;
+        case RegF: return s.F;
+        default: return s.M;
+        }
+    }
+    friend uint8_t Reg(const TRunState& s, int index) {
+        return Reg(const_cast<TRunState&>(s), index);
+    }
+
+    // Condition i is byte i of CondBytes, as in the machine's memory.
+    static_assert(std::endian::native == std::endian::little);
+    friend uint8_t CondOf(const TRunState& s, int index) {
+        return uint8_t(s.CondBytes >> 8 * index);
+    }
+    friend void StoreCond(TRunState& s, TCondBytes bytes) { s.CondBytes = bytes; }
+    friend void SetPair(TRunState& s, int trueIndex, bool value) {
+        s.CondBytes = (s.CondBytes & ~PairBytes(trueIndex, true) & ~PairBytes(trueIndex, false)) |
+                      PairBytes(trueIndex, value);
+    }
+    // The carry pair, bytes 2 and 3, stays.
+    friend void SetSignZeroParity(TRunState& s, uint8_t b) {
+        constexpr TCondBytes Carry = 0xFFFF0000;
+        s.CondBytes = (s.CondBytes & Carry) | (ResultCondBytes[b] & ~Carry);
+    }
+};
 
 // Runs shorter than this take each instruction on its own: comparing memory
 // with the cache would cost more than the blocks save.
@@ -239,17 +322,36 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 // After a step that wrote memory: on to the block's next step, unless the
 // write changed decoded code, which ends the block after this instruction.
-[[gnu::always_inline]] inline const void* AfterWrite(const TMachine& m, const TDecodedStep*& d,
-                                                     const void* cut) {
-    if (BlockCache.Wrote(m.WriteAddress)) [[unlikely]]
+[[gnu::always_inline]] inline const void* AfterWrite(TBlockCache& cache, const TRunState& m,
+                                                     const TDecodedStep*& d, const void* cut) {
+    if (cache.Wrote(m.WriteAddress)) [[unlikely]]
         return cut;
     return (++d)->Step;
 }
-[[gnu::always_inline]] inline const void* AfterWordWrite(const TMachine& m, const TDecodedStep*& d,
-                                                         const void* cut) {
-    if (BlockCache.WroteWord(m.WriteAddress)) [[unlikely]]
+[[gnu::always_inline]] inline const void* AfterWordWrite(TBlockCache& cache, const TRunState& m,
+                                                         const TDecodedStep*& d, const void* cut) {
+    if (cache.WroteWord(m.WriteAddress)) [[unlikely]]
         return cut;
     return (++d)->Step;
+}
+
+// After a jump, call or return, from its own step: straight into the block
+// at pc when it is decoded and the run can take it whole, else to the
+// boundary between blocks, which decides.
+template <class TRule>
+[[gnu::always_inline]] inline const void*
+Enter(const TBlockCache& cache, bool cached, const TRunState& m, const TRule& rule, unsigned pc,
+      int& left, const TDecodedStep*& d, const void* boundary) {
+    if (!cached) return boundary;
+    const TBlock* b = cache.At(pc);
+    // An empty slot has Count 0, which the unsigned compare puts above left.
+    if (b && unsigned(b->Count) - 1 < unsigned(left) && rule.Passes(*b, pc) &&
+        !rule.StopsBefore(m, pc)) {
+        left -= b->Count;
+        d = b->Steps;
+        return d->Step;
+    }
+    return boundary;
 }
 
 // A run: between two blocks (or two instructions taken alone) the rule and
@@ -259,7 +361,8 @@ inline uint8_t Byte(const TDecodedStep* d) {
 // predicts each step from the one before, as it would the program's own
 // branches. PC lives in a local for the whole run and is stored when it ends.
 // Flattened: every step is inlined, or PC would have to live in memory.
-[[gnu::flatten]] TRunResult Run(TMachine& m, int count, const TRule rule) {
+template <class TRule>
+[[gnu::flatten]] TRunResult Run(TMachine& machine, int count, const TRule rule) {
     using namespace Execute;
     // A table, one opcode a place.
     // clang-format off
@@ -300,29 +403,30 @@ inline uint8_t Byte(const TDecodedStep* d) {
     // clang-format on
     static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
     if (count <= 0) return {};
+    TBlockCache& cache = BlockCache<TRule>;
     const bool cached = count >= ShortestCachedRun;
-    if (cached) BlockCache.Resync(m);
-    unsigned pc = m.PC;
+    if (cached) cache.Resync(machine);
+    TRunState m(machine);
+    unsigned pc = machine.PC;
     int left = count;
     const TDecodedStep* d = nullptr;
     TDecodedStep alone[2];
     const char* message = nullptr;
     void* const cut = &&Cut;
-    void* const called = &&Called;
-    void* const jumped = &&Jumped;
+    void* const boundary = &&Boundary;
     // clang-format off
 Boundary:
     if (rule.StopsBefore(m, pc)) goto RuleEnd;
     if (left == 0) goto CountEnd;
     if (cached) {
-        if (const TBlock* b = BlockCache.Find(m, pc, Table);
+        if (const TBlock* b = cache.Find(machine, pc, Table);
             b && b->Count <= left && rule.Passes(*b, pc)) {
             left -= b->Count;
             d = b->Steps;
             goto *d->Step;
         }
     }
-    DecodeAlone(m, pc, alone, Table);
+    DecodeAlone(machine, pc, alone, Table);
     --left;
     d = alone;
     goto *d->Step;
@@ -330,7 +434,7 @@ Boundary:
     // One line a step, in opcode order.
     Op00: goto *(++d)->Step; // NOP
     Op01: LoadPairImmediate(m, PairBC, d->Operand); goto *(++d)->Step; // LXI B
-    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *AfterWrite(m, d, cut); // STAX B
+    Op02: StoreAccumulatorAt(m, GetPair(m, PairBC)); goto *AfterWrite(cache, m, d, cut); // STAX B
     Op03: IncrementPair(m, PairBC); goto *(++d)->Step; // INX B
     Op04: IncrementRegister(m, RegB); goto *(++d)->Step; // INR B
     Op05: DecrementRegister(m, RegB); goto *(++d)->Step; // DCR B
@@ -346,7 +450,7 @@ Boundary:
     Op0F: RotateRight(m); goto *(++d)->Step; // RRC
     Op10: message = InvalidInstructionLow; goto Rejected; // undocumented
     Op11: LoadPairImmediate(m, PairDE, d->Operand); goto *(++d)->Step; // LXI D
-    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *AfterWrite(m, d, cut); // STAX D
+    Op12: StoreAccumulatorAt(m, GetPair(m, PairDE)); goto *AfterWrite(cache, m, d, cut); // STAX D
     Op13: IncrementPair(m, PairDE); goto *(++d)->Step; // INX D
     Op14: IncrementRegister(m, RegD); goto *(++d)->Step; // INR D
     Op15: DecrementRegister(m, RegD); goto *(++d)->Step; // DCR D
@@ -362,7 +466,7 @@ Boundary:
     Op1F: RotateRightThroughCarry(m); goto *(++d)->Step; // RAR
     Op20: message = InvalidInstructionLow; goto Rejected; // RIM
     Op21: LoadPairImmediate(m, PairHL, d->Operand); goto *(++d)->Step; // LXI H
-    Op22: StoreHLDirect(m, d->Operand); goto *AfterWordWrite(m, d, cut); // SHLD
+    Op22: StoreHLDirect(m, d->Operand); goto *AfterWordWrite(cache, m, d, cut); // SHLD
     Op23: IncrementPair(m, PairHL); goto *(++d)->Step; // INX H
     Op24: IncrementRegister(m, RegH); goto *(++d)->Step; // INR H
     Op25: DecrementRegister(m, RegH); goto *(++d)->Step; // DCR H
@@ -378,11 +482,11 @@ Boundary:
     Op2F: ComplementAccumulator(m); goto *(++d)->Step; // CMA
     Op30: message = InvalidInstructionLow; goto Rejected; // SIM
     Op31: LoadPairImmediate(m, PairSP, d->Operand); goto *(++d)->Step; // LXI SP
-    Op32: StoreAccumulatorAt(m, d->Operand); goto *AfterWrite(m, d, cut); // STA
+    Op32: StoreAccumulatorAt(m, d->Operand); goto *AfterWrite(cache, m, d, cut); // STA
     Op33: IncrementPair(m, PairSP); goto *(++d)->Step; // INX SP
-    Op34: IncrementM(m); goto *AfterWrite(m, d, cut); // INR M
-    Op35: DecrementM(m); goto *AfterWrite(m, d, cut); // DCR M
-    Op36: MoveImmediateToM(m, Byte(d)); goto *AfterWrite(m, d, cut); // MVI M
+    Op34: IncrementM(m); goto *AfterWrite(cache, m, d, cut); // INR M
+    Op35: DecrementM(m); goto *AfterWrite(cache, m, d, cut); // DCR M
+    Op36: MoveImmediateToM(m, Byte(d)); goto *AfterWrite(cache, m, d, cut); // MVI M
     Op37: SetPair(m, CondC, true); goto *(++d)->Step; // STC
     Op38: message = InvalidInstructionLow; goto Rejected; // undocumented
     Op39: AddToHL(m, GetPair(m, PairSP)); goto *(++d)->Step; // DAD SP
@@ -440,14 +544,14 @@ Boundary:
     Op6D: Move(m, RegL, RegL); goto *(++d)->Step; // MOV L,L
     Op6E: MoveFromM(m, RegL); goto *(++d)->Step; // MOV L,M
     Op6F: Move(m, RegL, RegA); goto *(++d)->Step; // MOV L,A
-    Op70: MoveToM(m, RegB); goto *AfterWrite(m, d, cut); // MOV M,B
-    Op71: MoveToM(m, RegC); goto *AfterWrite(m, d, cut); // MOV M,C
-    Op72: MoveToM(m, RegD); goto *AfterWrite(m, d, cut); // MOV M,D
-    Op73: MoveToM(m, RegE); goto *AfterWrite(m, d, cut); // MOV M,E
-    Op74: MoveToM(m, RegH); goto *AfterWrite(m, d, cut); // MOV M,H
-    Op75: MoveToM(m, RegL); goto *AfterWrite(m, d, cut); // MOV M,L
+    Op70: MoveToM(m, RegB); goto *AfterWrite(cache, m, d, cut); // MOV M,B
+    Op71: MoveToM(m, RegC); goto *AfterWrite(cache, m, d, cut); // MOV M,C
+    Op72: MoveToM(m, RegD); goto *AfterWrite(cache, m, d, cut); // MOV M,D
+    Op73: MoveToM(m, RegE); goto *AfterWrite(cache, m, d, cut); // MOV M,E
+    Op74: MoveToM(m, RegH); goto *AfterWrite(cache, m, d, cut); // MOV M,H
+    Op75: MoveToM(m, RegL); goto *AfterWrite(cache, m, d, cut); // MOV M,L
     Op76: goto Halted; // HLT
-    Op77: MoveToM(m, RegA); goto *AfterWrite(m, d, cut); // MOV M,A
+    Op77: MoveToM(m, RegA); goto *AfterWrite(cache, m, d, cut); // MOV M,A
     Op78: Move(m, RegA, RegB); goto *(++d)->Step; // MOV A,B
     Op79: Move(m, RegA, RegC); goto *(++d)->Step; // MOV A,C
     Op7A: Move(m, RegA, RegD); goto *(++d)->Step; // MOV A,D
@@ -456,151 +560,141 @@ Boundary:
     Op7D: Move(m, RegA, RegL); goto *(++d)->Step; // MOV A,L
     Op7E: MoveFromM(m, RegA); goto *(++d)->Step; // MOV A,M
     Op7F: Move(m, RegA, RegA); goto *(++d)->Step; // MOV A,A
-    Op80: AluAdd(m, m.Regs[RegB]); goto *(++d)->Step; // ADD B
-    Op81: AluAdd(m, m.Regs[RegC]); goto *(++d)->Step; // ADD C
-    Op82: AluAdd(m, m.Regs[RegD]); goto *(++d)->Step; // ADD D
-    Op83: AluAdd(m, m.Regs[RegE]); goto *(++d)->Step; // ADD E
-    Op84: AluAdd(m, m.Regs[RegH]); goto *(++d)->Step; // ADD H
-    Op85: AluAdd(m, m.Regs[RegL]); goto *(++d)->Step; // ADD L
+    Op80: AluAdd(m, Reg(m, RegB)); goto *(++d)->Step; // ADD B
+    Op81: AluAdd(m, Reg(m, RegC)); goto *(++d)->Step; // ADD C
+    Op82: AluAdd(m, Reg(m, RegD)); goto *(++d)->Step; // ADD D
+    Op83: AluAdd(m, Reg(m, RegE)); goto *(++d)->Step; // ADD E
+    Op84: AluAdd(m, Reg(m, RegH)); goto *(++d)->Step; // ADD H
+    Op85: AluAdd(m, Reg(m, RegL)); goto *(++d)->Step; // ADD L
     Op86: AluAdd(m, OperandM(m)); goto *(++d)->Step; // ADD M
-    Op87: AluAdd(m, m.Regs[RegA]); goto *(++d)->Step; // ADD A
-    Op88: AluAdc(m, m.Regs[RegB]); goto *(++d)->Step; // ADC B
-    Op89: AluAdc(m, m.Regs[RegC]); goto *(++d)->Step; // ADC C
-    Op8A: AluAdc(m, m.Regs[RegD]); goto *(++d)->Step; // ADC D
-    Op8B: AluAdc(m, m.Regs[RegE]); goto *(++d)->Step; // ADC E
-    Op8C: AluAdc(m, m.Regs[RegH]); goto *(++d)->Step; // ADC H
-    Op8D: AluAdc(m, m.Regs[RegL]); goto *(++d)->Step; // ADC L
+    Op87: AluAdd(m, Reg(m, RegA)); goto *(++d)->Step; // ADD A
+    Op88: AluAdc(m, Reg(m, RegB)); goto *(++d)->Step; // ADC B
+    Op89: AluAdc(m, Reg(m, RegC)); goto *(++d)->Step; // ADC C
+    Op8A: AluAdc(m, Reg(m, RegD)); goto *(++d)->Step; // ADC D
+    Op8B: AluAdc(m, Reg(m, RegE)); goto *(++d)->Step; // ADC E
+    Op8C: AluAdc(m, Reg(m, RegH)); goto *(++d)->Step; // ADC H
+    Op8D: AluAdc(m, Reg(m, RegL)); goto *(++d)->Step; // ADC L
     Op8E: AluAdc(m, OperandM(m)); goto *(++d)->Step; // ADC M
-    Op8F: AluAdc(m, m.Regs[RegA]); goto *(++d)->Step; // ADC A
-    Op90: AluSub(m, m.Regs[RegB]); goto *(++d)->Step; // SUB B
-    Op91: AluSub(m, m.Regs[RegC]); goto *(++d)->Step; // SUB C
-    Op92: AluSub(m, m.Regs[RegD]); goto *(++d)->Step; // SUB D
-    Op93: AluSub(m, m.Regs[RegE]); goto *(++d)->Step; // SUB E
-    Op94: AluSub(m, m.Regs[RegH]); goto *(++d)->Step; // SUB H
-    Op95: AluSub(m, m.Regs[RegL]); goto *(++d)->Step; // SUB L
+    Op8F: AluAdc(m, Reg(m, RegA)); goto *(++d)->Step; // ADC A
+    Op90: AluSub(m, Reg(m, RegB)); goto *(++d)->Step; // SUB B
+    Op91: AluSub(m, Reg(m, RegC)); goto *(++d)->Step; // SUB C
+    Op92: AluSub(m, Reg(m, RegD)); goto *(++d)->Step; // SUB D
+    Op93: AluSub(m, Reg(m, RegE)); goto *(++d)->Step; // SUB E
+    Op94: AluSub(m, Reg(m, RegH)); goto *(++d)->Step; // SUB H
+    Op95: AluSub(m, Reg(m, RegL)); goto *(++d)->Step; // SUB L
     Op96: AluSub(m, OperandM(m)); goto *(++d)->Step; // SUB M
-    Op97: AluSub(m, m.Regs[RegA]); goto *(++d)->Step; // SUB A
-    Op98: AluSbb(m, m.Regs[RegB]); goto *(++d)->Step; // SBB B
-    Op99: AluSbb(m, m.Regs[RegC]); goto *(++d)->Step; // SBB C
-    Op9A: AluSbb(m, m.Regs[RegD]); goto *(++d)->Step; // SBB D
-    Op9B: AluSbb(m, m.Regs[RegE]); goto *(++d)->Step; // SBB E
-    Op9C: AluSbb(m, m.Regs[RegH]); goto *(++d)->Step; // SBB H
-    Op9D: AluSbb(m, m.Regs[RegL]); goto *(++d)->Step; // SBB L
+    Op97: AluSub(m, Reg(m, RegA)); goto *(++d)->Step; // SUB A
+    Op98: AluSbb(m, Reg(m, RegB)); goto *(++d)->Step; // SBB B
+    Op99: AluSbb(m, Reg(m, RegC)); goto *(++d)->Step; // SBB C
+    Op9A: AluSbb(m, Reg(m, RegD)); goto *(++d)->Step; // SBB D
+    Op9B: AluSbb(m, Reg(m, RegE)); goto *(++d)->Step; // SBB E
+    Op9C: AluSbb(m, Reg(m, RegH)); goto *(++d)->Step; // SBB H
+    Op9D: AluSbb(m, Reg(m, RegL)); goto *(++d)->Step; // SBB L
     Op9E: AluSbb(m, OperandM(m)); goto *(++d)->Step; // SBB M
-    Op9F: AluSbb(m, m.Regs[RegA]); goto *(++d)->Step; // SBB A
-    OpA0: AluAnd(m, m.Regs[RegB]); goto *(++d)->Step; // ANA B
-    OpA1: AluAnd(m, m.Regs[RegC]); goto *(++d)->Step; // ANA C
-    OpA2: AluAnd(m, m.Regs[RegD]); goto *(++d)->Step; // ANA D
-    OpA3: AluAnd(m, m.Regs[RegE]); goto *(++d)->Step; // ANA E
-    OpA4: AluAnd(m, m.Regs[RegH]); goto *(++d)->Step; // ANA H
-    OpA5: AluAnd(m, m.Regs[RegL]); goto *(++d)->Step; // ANA L
+    Op9F: AluSbb(m, Reg(m, RegA)); goto *(++d)->Step; // SBB A
+    OpA0: AluAnd(m, Reg(m, RegB)); goto *(++d)->Step; // ANA B
+    OpA1: AluAnd(m, Reg(m, RegC)); goto *(++d)->Step; // ANA C
+    OpA2: AluAnd(m, Reg(m, RegD)); goto *(++d)->Step; // ANA D
+    OpA3: AluAnd(m, Reg(m, RegE)); goto *(++d)->Step; // ANA E
+    OpA4: AluAnd(m, Reg(m, RegH)); goto *(++d)->Step; // ANA H
+    OpA5: AluAnd(m, Reg(m, RegL)); goto *(++d)->Step; // ANA L
     OpA6: AluAnd(m, OperandM(m)); goto *(++d)->Step; // ANA M
-    OpA7: AluAnd(m, m.Regs[RegA]); goto *(++d)->Step; // ANA A
-    OpA8: AluXor(m, m.Regs[RegB]); goto *(++d)->Step; // XRA B
-    OpA9: AluXor(m, m.Regs[RegC]); goto *(++d)->Step; // XRA C
-    OpAA: AluXor(m, m.Regs[RegD]); goto *(++d)->Step; // XRA D
-    OpAB: AluXor(m, m.Regs[RegE]); goto *(++d)->Step; // XRA E
-    OpAC: AluXor(m, m.Regs[RegH]); goto *(++d)->Step; // XRA H
-    OpAD: AluXor(m, m.Regs[RegL]); goto *(++d)->Step; // XRA L
+    OpA7: AluAnd(m, Reg(m, RegA)); goto *(++d)->Step; // ANA A
+    OpA8: AluXor(m, Reg(m, RegB)); goto *(++d)->Step; // XRA B
+    OpA9: AluXor(m, Reg(m, RegC)); goto *(++d)->Step; // XRA C
+    OpAA: AluXor(m, Reg(m, RegD)); goto *(++d)->Step; // XRA D
+    OpAB: AluXor(m, Reg(m, RegE)); goto *(++d)->Step; // XRA E
+    OpAC: AluXor(m, Reg(m, RegH)); goto *(++d)->Step; // XRA H
+    OpAD: AluXor(m, Reg(m, RegL)); goto *(++d)->Step; // XRA L
     OpAE: AluXor(m, OperandM(m)); goto *(++d)->Step; // XRA M
-    OpAF: AluXor(m, m.Regs[RegA]); goto *(++d)->Step; // XRA A
-    OpB0: AluOr(m, m.Regs[RegB]); goto *(++d)->Step; // ORA B
-    OpB1: AluOr(m, m.Regs[RegC]); goto *(++d)->Step; // ORA C
-    OpB2: AluOr(m, m.Regs[RegD]); goto *(++d)->Step; // ORA D
-    OpB3: AluOr(m, m.Regs[RegE]); goto *(++d)->Step; // ORA E
-    OpB4: AluOr(m, m.Regs[RegH]); goto *(++d)->Step; // ORA H
-    OpB5: AluOr(m, m.Regs[RegL]); goto *(++d)->Step; // ORA L
+    OpAF: AluXor(m, Reg(m, RegA)); goto *(++d)->Step; // XRA A
+    OpB0: AluOr(m, Reg(m, RegB)); goto *(++d)->Step; // ORA B
+    OpB1: AluOr(m, Reg(m, RegC)); goto *(++d)->Step; // ORA C
+    OpB2: AluOr(m, Reg(m, RegD)); goto *(++d)->Step; // ORA D
+    OpB3: AluOr(m, Reg(m, RegE)); goto *(++d)->Step; // ORA E
+    OpB4: AluOr(m, Reg(m, RegH)); goto *(++d)->Step; // ORA H
+    OpB5: AluOr(m, Reg(m, RegL)); goto *(++d)->Step; // ORA L
     OpB6: AluOr(m, OperandM(m)); goto *(++d)->Step; // ORA M
-    OpB7: AluOr(m, m.Regs[RegA]); goto *(++d)->Step; // ORA A
-    OpB8: AluCmp(m, m.Regs[RegB]); goto *(++d)->Step; // CMP B
-    OpB9: AluCmp(m, m.Regs[RegC]); goto *(++d)->Step; // CMP C
-    OpBA: AluCmp(m, m.Regs[RegD]); goto *(++d)->Step; // CMP D
-    OpBB: AluCmp(m, m.Regs[RegE]); goto *(++d)->Step; // CMP E
-    OpBC: AluCmp(m, m.Regs[RegH]); goto *(++d)->Step; // CMP H
-    OpBD: AluCmp(m, m.Regs[RegL]); goto *(++d)->Step; // CMP L
+    OpB7: AluOr(m, Reg(m, RegA)); goto *(++d)->Step; // ORA A
+    OpB8: AluCmp(m, Reg(m, RegB)); goto *(++d)->Step; // CMP B
+    OpB9: AluCmp(m, Reg(m, RegC)); goto *(++d)->Step; // CMP C
+    OpBA: AluCmp(m, Reg(m, RegD)); goto *(++d)->Step; // CMP D
+    OpBB: AluCmp(m, Reg(m, RegE)); goto *(++d)->Step; // CMP E
+    OpBC: AluCmp(m, Reg(m, RegH)); goto *(++d)->Step; // CMP H
+    OpBD: AluCmp(m, Reg(m, RegL)); goto *(++d)->Step; // CMP L
     OpBE: AluCmp(m, OperandM(m)); goto *(++d)->Step; // CMP M
-    OpBF: AluCmp(m, m.Regs[RegA]); goto *(++d)->Step; // CMP A
-    OpC0: ReturnIf(m, pc, CondNZ, d->Next); goto Jumped; // RNZ
+    OpBF: AluCmp(m, Reg(m, RegA)); goto *(++d)->Step; // CMP A
+    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RNZ
     OpC1: PopPair(m, PairBC); goto *(++d)->Step; // POP B
-    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); goto Jumped; // JNZ
-    OpC3: pc = d->Operand; goto Jumped; // JMP
-    OpC4: goto *(CallIf(m, pc, CondNZ, d->Operand, d->Next) ? called : jumped); // CNZ
-    OpC5: PushPair(m, PairBC); goto *AfterWordWrite(m, d, cut); // PUSH B
+    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JNZ
+    OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JMP
+    OpC4: if (CallIf(m, pc, CondNZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CNZ
+    OpC5: PushPair(m, PairBC); goto *AfterWordWrite(cache, m, d, cut); // PUSH B
     OpC6: AluAdd(m, Byte(d)); goto *(++d)->Step; // ADI
-    OpC7: Restart(m, pc, 0, d->Next); goto Restarted; // RST 0
-    OpC8: ReturnIf(m, pc, CondZ, d->Next); goto Jumped; // RZ
-    OpC9: Return(m, pc); goto Jumped; // RET
-    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); goto Jumped; // JZ
+    OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 0
+    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RZ
+    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RET
+    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JZ
     OpCB: message = InvalidInstruction; goto Rejected; // undocumented
-    OpCC: goto *(CallIf(m, pc, CondZ, d->Operand, d->Next) ? called : jumped); // CZ
-    OpCD: Call(m, pc, d->Operand, d->Next); goto Called; // CALL
+    OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CZ
+    OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
-    OpCF: Restart(m, pc, 1, d->Next); goto Restarted; // RST 1
-    OpD0: ReturnIf(m, pc, CondNC, d->Next); goto Jumped; // RNC
+    OpCF: Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 1
+    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
-    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); goto Jumped; // JNC
+    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JNC
     OpD3: Output(m, Byte(d)); goto *(++d)->Step; // OUT
-    OpD4: goto *(CallIf(m, pc, CondNC, d->Operand, d->Next) ? called : jumped); // CNC
-    OpD5: PushPair(m, PairDE); goto *AfterWordWrite(m, d, cut); // PUSH D
+    OpD4: if (CallIf(m, pc, CondNC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CNC
+    OpD5: PushPair(m, PairDE); goto *AfterWordWrite(cache, m, d, cut); // PUSH D
     OpD6: AluSub(m, Byte(d)); goto *(++d)->Step; // SUI
-    OpD7: Restart(m, pc, 2, d->Next); goto Restarted; // RST 2
-    OpD8: ReturnIf(m, pc, CondC, d->Next); goto Jumped; // RC
+    OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 2
+    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RC
     OpD9: message = InvalidInstruction; goto Rejected; // undocumented
-    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); goto Jumped; // JC
+    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JC
     OpDB: Input(m, Byte(d)); goto *(++d)->Step; // IN
-    OpDC: goto *(CallIf(m, pc, CondC, d->Operand, d->Next) ? called : jumped); // CC
+    OpDC: if (CallIf(m, pc, CondC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CC
     OpDD: message = InvalidOpCode; goto Rejected; // undocumented
     OpDE: AluSbb(m, Byte(d)); goto *(++d)->Step; // SBI
-    OpDF: Restart(m, pc, 3, d->Next); goto Restarted; // RST 3
-    OpE0: ReturnIf(m, pc, CondPO, d->Next); goto Jumped; // RPO
+    OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 3
+    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RPO
     OpE1: PopPair(m, PairHL); goto *(++d)->Step; // POP H
-    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); goto Jumped; // JPO
+    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JPO
     OpE3: message = InvalidInstruction; goto Rejected; // XTHL
-    OpE4: goto *(CallIf(m, pc, CondPO, d->Operand, d->Next) ? called : jumped); // CPO
-    OpE5: PushPair(m, PairHL); goto *AfterWordWrite(m, d, cut); // PUSH H
+    OpE4: if (CallIf(m, pc, CondPO, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CPO
+    OpE5: PushPair(m, PairHL); goto *AfterWordWrite(cache, m, d, cut); // PUSH H
     OpE6: AluAnd(m, Byte(d)); goto *(++d)->Step; // ANI
-    OpE7: Restart(m, pc, 4, d->Next); goto Restarted; // RST 4
-    OpE8: ReturnIf(m, pc, CondPE, d->Next); goto Jumped; // RPE
-    OpE9: pc = GetPair(m, PairHL); goto Jumped; // PCHL
-    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); goto Jumped; // JPE
+    OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 4
+    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RPE
+    OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // PCHL
+    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JPE
     OpEB: Exchange(m); goto *(++d)->Step; // XCHG
-    OpEC: goto *(CallIf(m, pc, CondPE, d->Operand, d->Next) ? called : jumped); // CPE
+    OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CPE
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
-    OpEF: Restart(m, pc, 5, d->Next); goto Restarted; // RST 5
-    OpF0: ReturnIf(m, pc, CondP, d->Next); goto Jumped; // RP
+    OpEF: Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 5
+    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
-    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); goto Jumped; // JP
+    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JP
     OpF3: message = InvalidInstruction; goto Rejected; // DI
-    OpF4: goto *(CallIf(m, pc, CondP, d->Operand, d->Next) ? called : jumped); // CP
-    OpF5: PushPsw(m); goto *AfterWordWrite(m, d, cut); // PUSH PSW
+    OpF4: if (CallIf(m, pc, CondP, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CP
+    OpF5: PushPsw(m); goto *AfterWordWrite(cache, m, d, cut); // PUSH PSW
     OpF6: AluOr(m, Byte(d)); goto *(++d)->Step; // ORI
-    OpF7: Restart(m, pc, 6, d->Next); goto Restarted; // RST 6
-    OpF8: ReturnIf(m, pc, CondM, d->Next); goto Jumped; // RM
+    OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 6
+    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RM
     OpF9: m.SP = GetPair(m, PairHL); goto *(++d)->Step; // SPHL
-    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); goto Jumped; // JM
+    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JM
     OpFB: message = InvalidInstruction; goto Rejected; // EI
-    OpFC: goto *(CallIf(m, pc, CondM, d->Operand, d->Next) ? called : jumped); // CM
+    OpFC: if (CallIf(m, pc, CondM, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CM
     OpFD: message = InvalidOpCode; goto Rejected; // undocumented
     OpFE: AluCmp(m, Byte(d)); goto *(++d)->Step; // CPI
-    OpFF: Restart(m, pc, 7, d->Next); goto Restarted; // RST 7
+    OpFF: Restart(m, pc, 7, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 7
 
-    // The ways a block ends. A jump, call or return has set PC.
+    // The ways a block ends without a jump.
 EndNoWrite:
     m.WriteKind = WriteNone;
 EndKeepingWrite:
     pc = d->Next;
-    goto Boundary;
-Jumped:
-    m.WriteKind = WriteNone;
-    goto Boundary;
-Called: // the return address may have been pushed over code
-    BlockCache.WroteWord(m.SP);
-    goto Boundary;
-Restarted:
-    m.WriteKind = WriteNone;
-    BlockCache.WroteWord(m.SP);
-    goto Boundary;
+    goto *Enter(cache, cached, m, rule, pc, left, d, boundary);
 Cut: // the block's instructions after d's are not run
     left += d->After;
     pc = d->Next;
@@ -608,41 +702,46 @@ Cut: // the block's instructions after d's are not run
 Rejected: // the console may change the machine, memory included
     pc = d->Next;
     m.WriteKind = WriteNone;
-    Reject(m, uint16_t(pc), message);
-    if (cached) BlockCache.Resync(m);
+    m.StoreTo(machine);
+    Reject(machine, uint16_t(pc), message);
+    m.LoadFrom(machine);
+    if (cached) cache.Resync(machine);
     goto Boundary;
 Halted:
     m.WriteKind = WriteNone;
     pc = d->Next;
-    if (rule.StopsAtHalt) goto HaltEnd;
+    if (TRule::StopsAtHalt) goto HaltEnd;
     goto Boundary;
     // clang-format on
 
 HaltEnd:
-    m.PC = uint16_t(pc);
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Halt};
 RuleEnd:
-    m.PC = uint16_t(pc);
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Rule};
 CountEnd:
-    m.PC = uint16_t(pc);
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Count};
 }
 
 } // namespace
 
 bool ExecuteInstruction(TMachine& m) {
-    return Run(m, 1, {true, AnyAddress, NoAddress, 0}).End == TRunEnd::Halt;
+    return Run(m, 1, TPlainRule{}).End == TRunEnd::Halt;
 }
 
 TRunResult RunUntilHalt(TMachine& m, int count) {
-    return Run(m, count, {true, AnyAddress, NoAddress, 0});
+    return Run(m, count, TPlainRule{});
 }
 
 TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress) {
-    return Run(m, count, {false, lastAddress, NoAddress, 0});
+    return Run(m, count, TThroughAddressRule{lastAddress});
 }
 
 TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer) {
-    return Run(m, count, {true, AnyAddress, returnAddress, stackPointer});
+    return Run(m, count, TReturnRule{returnAddress, stackPointer});
 }

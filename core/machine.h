@@ -63,10 +63,11 @@ constexpr TWordBytes SplitWord(uint16_t v) {
 }
 
 // Only addresses 0..1024 exist: reads above give 0 and writes there are dropped.
-inline uint8_t ReadMemory(const TMachine& m, uint16_t address) {
+// For the machine, or anything that holds its Memory.
+template <class TState> inline uint8_t ReadMemory(const TState& m, uint16_t address) {
     return address < MemorySize ? m.Memory[address] : 0;
 }
-inline void WriteMemory(TMachine& m, uint16_t address, uint8_t value) {
+template <class TState> inline void WriteMemory(TState& m, uint16_t address, uint8_t value) {
     if (address < MemorySize) m.Memory[address] = value;
 }
 
