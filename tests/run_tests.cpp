@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,6 +141,233 @@ TEST_P(RunMatchesSingleSteps, UntilReturn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RunMatchesSingleSteps, testing::Values(1, 2, 7, 300, 5000));
+
+// Small programs that put block edges where a run must stop or see new code:
+// counts ending inside straight-line code, a rule met inside it, a HLT after
+// it, and code written by the program itself, by a push over it and by the
+// console. Each is run by every kind of run, in one run and in slices long
+// enough to use decoded blocks, and compared with single steps.
+struct TBlockCase {
+    const char* Name;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> Code;
+    uint16_t Start;
+};
+
+const TBlockCase BlockCases[] = {
+    // Ten INR A and a jump back: one block of eleven.
+    {"LongLoop",
+     {{100, {0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0x3C, 0xC3, 100, 0}}},
+     100},
+    // INR A, INR B, then a call of INR C, RET, and HLT after three passes.
+    {"CallsAndHalt",
+     {{100, {0x3C, 0x04, 0xCD, 200, 0, 0xFE, 3, 0xC2, 100, 0, 0x76, 0xC3, 100, 0}},
+      {200, {0x0C, 0xC9}}},
+     100},
+    // STA 106 writes INR A over the NOP at 106, inside its own block; HLT.
+    {"WritesItsOwnBlock", {{100, {0x3E, 0x3C, 0x32, 106, 0, 0x00, 0x00, 0x76, 0xC3, 100, 0}}}, 100},
+    // A routine run once, then changed by STA before it runs again.
+    {"WritesAnotherBlock",
+     {{100, {0xCD, 200, 0, 0x3E, 0x04, 0x32, 201, 0, 0xCD, 200, 0, 0x76}},
+      {200, {0x00, 0x00, 0xC9}}},
+     100},
+    // SP at 206: each call pushes its return address over the routine's
+    // bytes 204 and 205, which run as code: INR B the first time, INR A the
+    // second.
+    {"PushesOverCode",
+     {{0, {0x00, 0xCD, 200, 0, 0xC3, 57, 0}},
+      {57, {0xCD, 200, 0, 0x76}},
+      {200, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC9}}},
+     0},
+    // SHLD over the next instruction's operand, and MOV M and INR M over
+    // later opcodes of the same block.
+    {"WordAndMWrites",
+     {{100,
+       {0x21, 0x3C, 0x3C, 0x22, 110, 0, 0x21, 113, 0, 0x70, 0x3E, 0x00, 0x34, 0x00, 0x00, 0xC3, 100,
+        0}}},
+     100},
+};
+
+// The console of the console case: it writes INR A at 101, as a command
+// run from inside a run would.
+TMachine* ConsoleTarget = nullptr;
+void WriteIncrementAt101(std::string_view) {
+    ConsoleTarget->Memory[101] = 0x3C;
+}
+
+void PrintTo(const TBlockCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+TMachine BlockMachine(const TBlockCase& c) {
+    TMachine m{};
+    ResetMachine(m);
+    for (const auto& [address, bytes] : c.Code)
+        std::memcpy(m.Memory + address, bytes.data(), bytes.size());
+    m.PC = c.Start;
+    m.SP = c.Start == 0 ? 206 : 1000;
+    return m;
+}
+
+class BlockEdges : public testing::TestWithParam<TBlockCase> {
+  protected:
+    void SetUp() override {
+        Lines().clear();
+        SetConsoleSink(Capture);
+    }
+    void TearDown() override { SetConsoleSink(nullptr); }
+
+    // Runs in slices of `slice` until `total` instructions, each slice by
+    // `run`, against single steps with the same rule.
+    template <class TRun, class TStopsBefore>
+    void Compare(int slice, int total, TRun run, bool stopsAtHalt, TStopsBefore stopsBefore) {
+        TMachine single = BlockMachine(GetParam());
+        TMachine batched = single;
+        for (int done = 0; done < total; done += slice) {
+            SCOPED_TRACE("after " + std::to_string(done));
+            TRunResult expected = OneAtATime(single, slice, stopsAtHalt, stopsBefore);
+            TRunResult result = run(batched, slice);
+            EXPECT_EQ(result.Executed, expected.Executed);
+            EXPECT_EQ(result.End, expected.End);
+            ASSERT_TRUE(Same(batched, single));
+        }
+    }
+};
+
+constexpr int BlockSlices[] = {64, 65, 69, 70, 75, 99, 1000};
+
+TEST_P(BlockEdges, UntilHaltMatchesSingleSteps) {
+    for (int slice : BlockSlices) {
+        SCOPED_TRACE("slice " + std::to_string(slice));
+        Compare(
+            slice, 3000, [](TMachine& m, int n) { return RunUntilHalt(m, n); }, true,
+            [](const TMachine&) { return false; });
+    }
+}
+
+TEST_P(BlockEdges, ThroughAddressMatchesSingleSteps) {
+    // Last addresses inside each program's blocks and at their ends.
+    for (uint16_t last : {0, 3, 57, 101, 104, 105, 106, 110, 111, 201}) {
+        for (int slice : BlockSlices) {
+            SCOPED_TRACE("last " + std::to_string(last) + ", slice " + std::to_string(slice));
+            Compare(
+                slice, 3000, [&](TMachine& m, int n) { return RunThroughAddress(m, n, last); },
+                false, [&](const TMachine& m) { return m.PC > last; });
+        }
+    }
+}
+
+TEST_P(BlockEdges, UntilReturnMatchesSingleSteps) {
+    // Return addresses inside blocks, with the stack pointer the programs
+    // have there.
+    for (uint16_t returnAddress : {1, 4, 60, 101, 102, 103, 105, 106, 107, 201}) {
+        for (uint16_t stack : {206, 1000}) {
+            for (int slice : BlockSlices) {
+                SCOPED_TRACE("return " + std::to_string(returnAddress) + ", SP " +
+                             std::to_string(stack) + ", slice " + std::to_string(slice));
+                Compare(
+                    slice, 3000,
+                    [&](TMachine& m, int n) { return RunUntilReturn(m, n, returnAddress, stack); },
+                    true,
+                    [&](const TMachine& m) { return m.PC == returnAddress && m.SP == stack; });
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BlockEdges, testing::ValuesIn(BlockCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The new code is what runs, whatever was decoded before the write.
+TEST(BlockWrites, CodeWrittenByTheProgramRunsAsWritten) {
+    struct TExpected {
+        const char* Name;
+        uint8_t A, B;
+    };
+    // The routine changed to INR B runs once as such; the pushes run as INR
+    // B, then INR A.
+    for (TExpected e :
+         {TExpected{"WritesAnotherBlock", 0x04, 1}, TExpected{"PushesOverCode", 1, 1}}) {
+        SCOPED_TRACE(e.Name);
+        const TBlockCase* c = nullptr;
+        for (const TBlockCase& k : BlockCases)
+            if (std::string(k.Name) == e.Name) c = &k;
+        ASSERT_NE(c, nullptr);
+        TMachine m = BlockMachine(*c);
+        EXPECT_EQ(RunUntilHalt(m, 1000).End, TRunEnd::Halt);
+        EXPECT_EQ(m.Regs[RegA], e.A);
+        EXPECT_EQ(m.Regs[RegB], e.B);
+    }
+}
+
+TEST(BlockWrites, AnEditBetweenRunsTakesEffectInTheNext) {
+    TMachine m{};
+    ResetMachine(m);
+    const uint8_t loop[] = {0x3C, 0xC3, 100, 0}; // INR A; JMP 100
+    std::memcpy(m.Memory + 100, loop, sizeof loop);
+    RunUntilHalt(m, 100);
+    EXPECT_EQ(m.Regs[RegA], 50);
+    m.Memory[100] = 0x04; // INR B, as a memory-byte edit would write it
+    RunUntilHalt(m, 100);
+    EXPECT_EQ(m.Regs[RegA], 50);
+    EXPECT_EQ(m.Regs[RegB], 50);
+    // Another machine with other code at the same addresses.
+    TMachine other{};
+    ResetMachine(other);
+    std::memcpy(other.Memory + 100, loop, sizeof loop);
+    other.Memory[100] = 0x0C; // INR C
+    RunUntilHalt(other, 100);
+    EXPECT_EQ(other.Regs[RegC], 50);
+    EXPECT_EQ(other.Regs[RegA], 0);
+}
+
+TEST(BlockWrites, CodeWrittenByTheConsoleRunsNext) {
+    // From 101: NOP; JMP 100; at 100 a rejected opcode, whose console line
+    // writes INR A over the NOP that already ran.
+    auto program = [] {
+        TMachine m{};
+        ResetMachine(m);
+        const uint8_t code[] = {0x08, 0x00, 0xC3, 100, 0};
+        std::memcpy(m.Memory + 100, code, sizeof code);
+        m.PC = 101;
+        return m;
+    };
+    TMachine single = program();
+    TMachine batched = program();
+    SetConsoleSink(WriteIncrementAt101);
+    ConsoleTarget = &single;
+    OneAtATime(single, 300, true, [](const TMachine&) { return false; });
+    ConsoleTarget = &batched;
+    RunUntilHalt(batched, 300);
+    SetConsoleSink(nullptr);
+    EXPECT_TRUE(Same(batched, single));
+    EXPECT_EQ(batched.Regs[RegA], 99);
+}
+
+// Random machines run in slices, with a byte of memory changed between
+// slices as an edit during a run would, and two machines taking turns.
+TEST(RandomSlices, EditsBetweenSlicesMatchSingleSteps) {
+    Lines().clear();
+    SetConsoleSink(Capture);
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed + 1000);
+        TMachine single[2] = {RandomMachine(seed), RandomMachine(seed + 500)};
+        TMachine batched[2] = {single[0], single[1]};
+        for (int slice = 0; slice < 40; ++slice) {
+            int k = slice % 2;
+            int count = 64 + int(random() % 200);
+            TRunResult expected =
+                OneAtATime(single[k], count, true, [](const TMachine&) { return false; });
+            TRunResult result = RunUntilHalt(batched[k], count);
+            EXPECT_EQ(result.Executed, expected.Executed);
+            ASSERT_TRUE(Same(batched[k], single[k])) << "slice " << slice;
+            uint16_t address = uint16_t(random() % MemorySize);
+            uint8_t value = uint8_t(random());
+            single[k].Memory[address] = batched[k].Memory[address] = value;
+        }
+    }
+    SetConsoleSink(nullptr);
+}
 
 // A few programs that meet each rule for certain.
 struct RunRules : testing::Test {
