@@ -240,10 +240,15 @@ template <class TState> inline uint8_t PackFlags(const TState& m) {
     return uint8_t(128 * CondOf(m, CondM) + 64 * CondOf(m, CondZ) + 16 * m.AC +
                    4 * CondOf(m, CondPE) + CondOf(m, CondC));
 }
+// Cond for each flag byte: POP PSW sets all four pairs with one store.
+constexpr std::array<TCondBytes, 256> FlagByteCondBytes = [] {
+    std::array<TCondBytes, 256> t{};
+    for (int f = 0; f < 256; ++f)
+        t[f] = PairBytes(CondC, f & 1) | PairBytes(CondPE, f >> 2 & 1) |
+               PairBytes(CondZ, f >> 6 & 1) | PairBytes(CondM, f >> 7 & 1);
+    return t;
+}();
 template <class TState> inline void UnpackFlags(TState& m, uint8_t f) {
-    SetPair(m, CondC, f & 1);
-    SetPair(m, CondPE, f >> 2 & 1);
+    StoreCond(m, FlagByteCondBytes[f]);
     m.AC = f >> 4 & 1;
-    SetPair(m, CondZ, f >> 6 & 1);
-    SetPair(m, CondM, f >> 7 & 1);
 }

@@ -123,20 +123,25 @@ template <class TState> inline void ComplementCarry(TState& m) {
 }
 
 // The stack.
+// Both bytes in memory, the common case, take one test; a pair at 1024 and
+// 1025, or one that wraps at 65536, is taken a byte at a time.
 template <class TState> inline void Push(TState& m, uint8_t high, uint8_t low) {
-    uint16_t sp = uint16_t(m.SP - 1);
-    WriteMemory(m, sp, high);
-    sp = uint16_t(sp - 1);
-    WriteMemory(m, sp, low);
+    uint16_t sp = uint16_t(m.SP - 2);
+    if (sp < MemorySize - 1) [[likely]] {
+        m.Memory[sp + 1] = high;
+        m.Memory[sp] = low;
+    } else {
+        WriteMemory(m, uint16_t(sp + 1), high);
+        WriteMemory(m, sp, low);
+    }
     m.SP = sp;
 }
 template <class TState> inline uint16_t Pop(TState& m) {
     uint16_t sp = m.SP;
-    uint8_t low = ReadMemory(m, sp);
-    sp = uint16_t(sp + 1);
-    uint8_t high = ReadMemory(m, sp);
-    m.SP = uint16_t(sp + 1);
-    return MakeWord(high, low);
+    m.SP = uint16_t(sp + 2);
+    if (sp < MemorySize - 1) [[likely]]
+        return MakeWord(m.Memory[sp + 1], m.Memory[sp]);
+    return MakeWord(ReadMemory(m, uint16_t(sp + 1)), ReadMemory(m, sp));
 }
 template <class TState> inline void PushPair(TState& m, int pair) {
     Push(m, Reg(m, 2 * pair), Reg(m, 2 * pair + 1));
