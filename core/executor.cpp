@@ -284,7 +284,9 @@ struct TRunState {
         m.WriteAddress = WriteAddress;
     }
 
-    friend uint8_t& Reg(TRunState& s, int index) {
+    // Register i by its Regs index; the steps name constant indexes, so
+    // this comes down to the variable itself.
+    template <class TSelf> static auto& RegOf(TSelf& s, int index) {
         switch (index) {
         case RegB: return s.B;
         case RegC: return s.C;
@@ -297,9 +299,8 @@ struct TRunState {
         default: return s.M;
         }
     }
-    friend uint8_t Reg(const TRunState& s, int index) {
-        return Reg(const_cast<TRunState&>(s), index);
-    }
+    friend uint8_t& Reg(TRunState& s, int index) { return RegOf(s, index); }
+    friend const uint8_t& Reg(const TRunState& s, int index) { return RegOf(s, index); }
 
     // Condition i is byte i of CondBytes, as in the machine's memory.
     static_assert(std::endian::native == std::endian::little);
