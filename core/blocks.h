@@ -121,14 +121,15 @@ class TBlockCache {
         return true;
     }
     bool WroteWord(uint16_t address) {
-        // Both in one load; the byte past 65535 stays 0, for a word there.
+        // Both in one load, except for a word at 65535, whose second byte
+        // is at 0.
         uint16_t both;
         std::memcpy(&both, &Covered[address], sizeof both);
-        if (!both) [[likely]]
+        if (!both && address != 0xFFFF) [[likely]]
             return false;
-        Wrote(address);
-        Wrote(uint16_t(address + 1));
-        return true;
+        bool first = Wrote(address);
+        bool second = Wrote(uint16_t(address + 1));
+        return first || second;
     }
 
   private:
@@ -139,7 +140,8 @@ class TBlockCache {
     void Drop(uint16_t address);
 
     TBlock Blocks[CodeSize];
-    // 1 where a block may hold the byte; as wide as any address, and one more.
+    // 1 where a block may hold the byte; as wide as any address, and one
+    // more for the two-byte load at 65535.
     uint8_t Covered[65536 + 1];
     // Memory as the blocks holding each byte were decoded from it.
     alignas(8) uint8_t Decoded[CodeSize];
