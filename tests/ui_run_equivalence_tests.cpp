@@ -337,4 +337,27 @@ TEST_F(RunEquivalence, ARegisterTypedDuringARunIsUsedByTheNextInstruction) {
         EXPECT_EQ(shown.Aqua[k], k == 8) << "edit " << k + 1;
 }
 
+TEST_F(RunEquivalence, AMemoryByteTypedDuringARunIsRunNext) {
+    // An endless loop until the user types a HLT over its NOP at 101, code
+    // that the run has already decoded. Should the HLT never run, Run is
+    // clicked again after a while, so that the test fails rather than hangs.
+    Load(100, {"INX B", "NOP", "NOP", "JMP 100"});
+    QTimer::singleShot(30, Form.get(), [this] {
+        Form->Memory->ListBox2->setCurrentRow(101);
+        Dialogs.Inputs.push_back(QStringLiteral("76H"));
+        QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
+    });
+    bool stoppedByHand = false;
+    QTimer::singleShot(3000, Form.get(), [&] {
+        if (!Form->RunControl->Running) return;
+        stoppedByHand = true;
+        Form->RunControl->RunAsm();
+    });
+    Form->RunControl->RunAsm();
+    EXPECT_FALSE(stoppedByHand);
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_EQ(Machine.Memory[101], 0x76);
+    EXPECT_EQ(Machine.PC, 102);
+}
+
 } // namespace
