@@ -163,7 +163,7 @@ class TParser {
         }
         if (c == '$') {
             ++At;
-            return Here;
+            return Checked(Here); // far past the memory after a large DS
         }
         if (c == '\'' || c == '"') {
             size_t start = At;

@@ -146,9 +146,14 @@ struct TStatement {
 };
 
 struct TSymbol {
-    enum TState { Pending, Defined, Failed } State;
-    int64_t Value;
-    int Line;
+    enum TState { Pending, Defined, Failed } State = Pending;
+    int64_t Value = 0;
+    int Line = 0;
+    // A pending EQU: its expression and the address it stands at.
+    std::string Text;
+    int64_t Here = 0;
+    bool Settling = false;  // on the chain being settled now
+    std::string WaitingFor; // a name not defined yet that it needs
 };
 
 std::string Hex(unsigned value, int digits) {
@@ -170,13 +175,18 @@ class TAssembler {
     TSourceAssembly Assemble(const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size() && !Ended; ++i)
             Read(int(i) + 1, lines[i]);
-        ResolveEquates(false);
-        ResolveEquates(true);
+        for (const std::string& name : Equates)
+            Settle(name, true);
         for (const auto& [line, name] : EarlyUses) {
             auto it = Symbols.find(name);
-            bool later = it != Symbols.end() && it->second.State == TSymbol::Defined;
-            Error(line,
-                  later ? "label '" + name + "' is used before it is defined" : Undefined(name));
+            if (it == Symbols.end())
+                Error(line, Undefined(name));
+            else if (it->second.State != TSymbol::Defined)
+                continue; // an EQU with an error of its own
+            else if (it->second.Line > line)
+                Error(line, "label '" + name + "' is used before it is defined");
+            else
+                Error(line, "'" + name + "' uses a label defined after this line");
         }
         for (const TStatement& st : Statements)
             Build(st);
@@ -346,13 +356,23 @@ class TAssembler {
             Error(line, "duplicate label '" + name + "'");
             return;
         }
-        Symbols[name] = {TSymbol::Defined, value, line};
+        TSymbol& symbol = Symbols[name];
+        symbol.State = TSymbol::Defined;
+        symbol.Value = value;
+        symbol.Line = line;
     }
 
-    std::optional<int64_t> Known(const std::string& name) {
+    std::optional<int64_t> Known(const std::string& name) const {
         auto it = Symbols.find(name);
         if (it == Symbols.end() || it->second.State == TSymbol::Pending) return std::nullopt;
         return it->second.Value; // a failed one counts as 0: its error is told already
+    }
+
+    // The value of a name as far as the lines read so far give it.
+    std::optional<int64_t> KnownNow(const std::string& name) {
+        auto it = Symbols.find(name);
+        if (it != Symbols.end() && it->second.State == TSymbol::Pending) Settle(name, false);
+        return Known(name);
     }
 
     // ORG and DS need their value in the first pass: what they use must come
@@ -363,7 +383,7 @@ class TAssembler {
             return std::nullopt;
         }
         TExpressionResult r =
-            EvaluateExpression(text, Location, [&](const std::string& n) { return Known(n); });
+            EvaluateExpression(text, Location, [&](const std::string& n) { return KnownNow(n); });
         if (r.Status == TExpressionResult::Undefined) EarlyUses.emplace_back(line, r.Name);
         if (r.Status == TExpressionResult::Invalid) Error(line, r.Message);
         if (r.Status != TExpressionResult::Ok) return std::nullopt;
@@ -376,38 +396,67 @@ class TAssembler {
             Error(line, "duplicate label '" + name + "'");
             return;
         }
-        Symbols[name] = {TSymbol::Pending, 0, line};
-        Pending.push_back({name, std::move(text), Location, line});
-        ResolveEquates(false);
+        TSymbol& symbol = Symbols[name];
+        symbol.Line = line;
+        symbol.Text = std::move(text);
+        symbol.Here = Location;
+        Equates.push_back(name);
     }
 
-    // An EQU may use names defined after it; each is settled once all it
-    // uses are. In the end, what is left cannot be settled: an error each.
-    void ResolveEquates(bool final) {
-        for (bool progress = true; progress;) {
-            progress = false;
-            for (size_t i = 0; i < Pending.size(); ++i) {
-                TPending& p = Pending[i];
-                TExpressionResult r = EvaluateExpression(
-                    p.Text, p.Here, [&](const std::string& n) { return Known(n); });
-                if (r.Status == TExpressionResult::Undefined && !final) continue;
-                TSymbol& symbol = Symbols[p.Name];
-                if (r.Status == TExpressionResult::Ok) {
-                    symbol = {TSymbol::Defined, r.Value, p.Line};
-                } else {
-                    symbol.State = TSymbol::Failed;
-                    bool circular = r.Status == TExpressionResult::Undefined &&
-                                    Symbols.count(r.Name) &&
-                                    Symbols[r.Name].State != TSymbol::Defined;
-                    Error(p.Line, r.Status == TExpressionResult::Invalid ? r.Message
-                                  : circular ? "circular definition of '" + p.Name + "'"
-                                             : Undefined(r.Name));
-                }
-                Pending.erase(Pending.begin() + long(i));
-                progress = true;
-                break;
+    // Settles a pending EQU, after the pending EQUs it uses, with a chain of
+    // its own instead of recursion, for a chain of EQUs may be long. Before
+    // the end (final false), a name not defined yet leaves the chain pending
+    // until that name is defined; at the end it is an error. A chain that
+    // comes round is an error on the EQU where it does.
+    void Settle(const std::string& first, bool final) {
+        std::vector<std::string> chain{first};
+        while (!chain.empty()) {
+            TSymbol& symbol = Symbols.at(chain.back());
+            if (symbol.State != TSymbol::Pending) {
+                chain.pop_back();
+                continue;
             }
+            if (!final && !symbol.WaitingFor.empty() && !Symbols.count(symbol.WaitingFor)) {
+                Wait(chain, symbol.WaitingFor);
+                return;
+            }
+            symbol.Settling = true;
+            TExpressionResult r = EvaluateExpression(
+                symbol.Text, symbol.Here, [&](const std::string& n) { return Known(n); });
+            if (r.Status == TExpressionResult::Ok) {
+                symbol.State = TSymbol::Defined;
+                symbol.Value = r.Value;
+            } else if (r.Status == TExpressionResult::Invalid) {
+                Fail(symbol, r.Message);
+            } else if (auto used = Symbols.find(r.Name); used == Symbols.end()) {
+                if (!final) {
+                    Wait(chain, r.Name);
+                    return;
+                }
+                Fail(symbol, Undefined(r.Name));
+            } else if (used->second.Settling) {
+                // It is taken as 0 from now on, so the chain can be settled.
+                Fail(used->second, "circular definition of '" + r.Name + "'");
+                continue;
+            } else {
+                chain.push_back(r.Name);
+                continue;
+            }
+            chain.pop_back();
         }
+    }
+
+    void Wait(const std::vector<std::string>& chain, const std::string& name) {
+        for (const std::string& n : chain) {
+            Symbols.at(n).Settling = false;
+            Symbols.at(n).WaitingFor = name;
+        }
+    }
+
+    void Fail(TSymbol& symbol, const std::string& message) {
+        Error(symbol.Line, message);
+        symbol.State = TSymbol::Failed;
+        symbol.Value = 0;
     }
 
     void CheckInside(int line, int64_t start, int64_t size) {
@@ -513,18 +562,12 @@ class TAssembler {
             line(st.Address + int64_t(from), true, from, 0, {});
     }
 
-    struct TPending {
-        std::string Name, Text;
-        int64_t Here;
-        int Line;
-    };
-
     std::string FileName;
     TEntries Entries;
     int64_t Location;
     bool OutsideReported = false, Ended = false;
     std::map<std::string, TSymbol> Symbols;
-    std::vector<TPending> Pending;
+    std::vector<std::string> Equates; // in line order
     std::vector<std::pair<int, std::string>> EarlyUses;
     std::vector<TStatement> Statements;
     std::array<int, SourceImageSize> Owner{}; // the line that placed each byte

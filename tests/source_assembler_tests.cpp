@@ -193,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {{100, {0x3E, 2, 0x06, 4, 0x21, 106, 0}}},
                     {}},
         TSourceCase{"EquWithColon", "N: EQU 7\nMVI C,N\n", {{100, {0x0E, 7}}}, {}},
+        TSourceCase{"OrgUsesAnEquOfALaterEqu",
+                    "A1 EQU B1+1\nB1 EQU 200\nORG A1\nDS A1-B1\nHLT\n",
+                    {{202, {0x76}}},
+                    {}},
         TSourceCase{"EquDollarIsItsOwnPlace",
                     "NOP\nHERE EQU $\nLXI D,HERE\n",
                     {{100, {0, 0x11, 101, 0}}},
@@ -289,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1: label 'THERE' is used before it is defined",
                      "3: label 'LATER' is used before it is defined"}},
         TSourceCase{"OrgUndefined", "ORG nowhere\n", {}, {"1: undefined label 'NOWHERE'"}},
+        TSourceCase{"OrgOfAnEquOfALaterLabel",
+                    "A1 EQU there\nORG A1\nthere: NOP\n",
+                    {},
+                    {"2: 'A1' uses a label defined after this line"}},
+        TSourceCase{"OrgOfAFailedEqu", "A1 EQU nope\nORG A1\n", {}, {"1: undefined label 'NOPE'"}},
+        TSourceCase{"DollarFarOutside",
+                    "DS 2147483647\nDB $*$\n",
+                    {},
+                    {"1: address 1024 is outside the memory (0..1023)",
+                     "2: value 2147483747 is out of range"}},
         TSourceCase{
             "CircularEqu", "A1 EQU B1\nB1 EQU A1\n", {}, {"1: circular definition of 'A1'"}},
         TSourceCase{
@@ -318,6 +332,20 @@ TEST(SourceAssembler, WholeMemory) {
     a = Assemble(source + "HLT\nNOP\n");
     EXPECT_EQ(a.Errors, std::vector<std::string>{
                             "prog.asm:1026: address 1024 is outside the memory (0..1023)"});
+}
+
+// EQUs that each use the next, defined last to first: every one is settled,
+// however long the chain; a chain that comes round is one error.
+TEST(SourceAssembler, LongEquChains) {
+    const int n = 5000;
+    std::string source;
+    for (int i = 0; i < n; ++i)
+        source += "E" + std::to_string(i) + " EQU E" + std::to_string(i + 1) + "+1\n";
+    TSourceAssembly a = Assemble(source + "E" + std::to_string(n) + " EQU 7\nLXI H,E0\n");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    EXPECT_EQ(a.Image[101] | a.Image[102] << 8, n + 7);
+    a = Assemble(source + "E" + std::to_string(n) + " EQU E0\nLXI H,E0\n");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{"prog.asm:1: circular definition of 'E0'"});
 }
 
 TEST(SourceAssembler, OrgArgumentIsTheStart) {
