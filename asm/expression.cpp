@@ -36,8 +36,10 @@ std::optional<int64_t> NumberValue(std::string token) {
     for (char& c : token)
         c = UpperCase(c);
     if (token.back() == 'Q') token.back() = 'O';
-    while (token.size() > 2 && token[0] == '0')
-        token.erase(0, 1);
+    size_t zeros = 0;
+    while (zeros + 2 < token.size() && token[zeros] == '0')
+        ++zeros;
+    token.erase(0, zeros);
     std::string_view digits(token.data(), token.size() - 1);
     if (token.back() == 'H') {
         for (char c : digits)

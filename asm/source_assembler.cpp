@@ -174,7 +174,7 @@ class TAssembler {
 
     TSourceAssembly Assemble(const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size() && !Ended; ++i)
-            Read(int(i) + 1, lines[i]);
+            ReadLine(int(i) + 1, lines[i]);
         for (const std::string& name : Equates)
             Settle(name, true);
         for (const auto& [line, name] : EarlyUses) {
@@ -189,7 +189,7 @@ class TAssembler {
                 Error(line, "'" + name + "' uses a label defined after this line");
         }
         for (const TStatement& st : Statements)
-            Build(st);
+            BuildStatement(st);
         for (const auto& [name, symbol] : Symbols)
             if (symbol.State == TSymbol::Defined) Result.Symbols.push_back({name, symbol.Value});
         std::stable_sort(Errors.begin(), Errors.end(),
@@ -214,7 +214,7 @@ class TAssembler {
 
     // --- pass 1: addresses, sizes and labels
 
-    void Read(int line, const std::string& source) {
+    void ReadLine(int line, const std::string& source) {
         TStatement st;
         st.Line = line;
         st.Source = &source;
@@ -258,19 +258,19 @@ class TAssembler {
                 Define(line, label, Location);
                 st.Located = true;
             }
-            if (!word.empty()) Statement(st, directive, text, rest);
+            if (!word.empty()) ReadStatement(st, directive, text, rest);
         }
         Statements.push_back(std::move(st));
     }
 
-    void Statement(TStatement& st, const std::string& directive, std::string_view text,
-                   std::string_view rest) {
+    void ReadStatement(TStatement& st, const std::string& directive, std::string_view text,
+                       std::string_view rest) {
         int line = st.Line;
         st.Value = rest;
         st.Located = true;
         if (directive == "ORG") {
             st.Kind = TStatement::Origin;
-            if (std::optional<int64_t> v = Early(line, rest, "ORG")) {
+            if (std::optional<int64_t> v = EarlyValue(line, rest, "ORG")) {
                 Location = *v;
                 OutsideReported = *v < 0 || *v > LastAddress;
                 if (OutsideReported) Error(line, Outside(*v));
@@ -278,7 +278,7 @@ class TAssembler {
             st.Address = Location;
         } else if (directive == "DS") {
             st.Kind = TStatement::Reserve;
-            if (std::optional<int64_t> n = Early(line, rest, "DS")) {
+            if (std::optional<int64_t> n = EarlyValue(line, rest, "DS")) {
                 if (*n < 0) {
                     Error(line, "DS needs a count of 0 or more, not " + std::to_string(*n));
                 } else {
@@ -377,7 +377,7 @@ class TAssembler {
 
     // ORG and DS need their value in the first pass: what they use must come
     // before them.
-    std::optional<int64_t> Early(int line, std::string_view text, const char* directive) {
+    std::optional<int64_t> EarlyValue(int line, std::string_view text, const char* directive) {
         if (Trim(text).empty()) {
             Error(line, std::string(directive) + " needs a value");
             return std::nullopt;
@@ -498,7 +498,8 @@ class TAssembler {
 
     // A byte in -128..255 or a word in -32768..65535, kept modulo 256 or
     // 65536 (so -1 is FF).
-    void Put(const TStatement& st, const std::string& text, int bytes, std::vector<uint8_t>& out) {
+    void PutValue(const TStatement& st, const std::string& text, int bytes,
+                  std::vector<uint8_t>& out) {
         std::optional<int64_t> v = Value(st, text);
         int64_t low = bytes == 1 ? -128 : -32768, high = bytes == 1 ? 255 : 65535;
         if (v && (*v < low || *v > high)) {
@@ -511,13 +512,13 @@ class TAssembler {
         if (bytes == 2) out.push_back(uint8_t(word >> 8));
     }
 
-    void Build(const TStatement& st) {
+    void BuildStatement(const TStatement& st) {
         std::vector<uint8_t> bytes;
         switch (st.Kind) {
         case TStatement::Instruction:
             if (!st.Entry) break;
             bytes.push_back(uint8_t(st.Entry->Opcode));
-            if (st.Entry->ValueBytes) Put(st, st.Value, st.Entry->ValueBytes, bytes);
+            if (st.Entry->ValueBytes) PutValue(st, st.Value, st.Entry->ValueBytes, bytes);
             break;
         case TStatement::Bytes:
         case TStatement::Words:
@@ -527,7 +528,7 @@ class TAssembler {
                 else if (item.Text.empty())
                     Error(st.Line, "missing value");
                 else
-                    Put(st, item.Text, st.Kind == TStatement::Bytes ? 1 : 2, bytes);
+                    PutValue(st, item.Text, st.Kind == TStatement::Bytes ? 1 : 2, bytes);
             }
             break;
         default: break;
@@ -536,10 +537,10 @@ class TAssembler {
             int64_t a = st.Address + int64_t(i);
             if (a >= 0 && a <= LastAddress) Result.Image[size_t(a)] = bytes[i];
         }
-        List(st, bytes);
+        ListStatement(st, bytes);
     }
 
-    void List(const TStatement& st, const std::vector<uint8_t>& bytes) {
+    void ListStatement(const TStatement& st, const std::vector<uint8_t>& bytes) {
         auto line = [&](int64_t address, bool located, size_t from, int number,
                         std::string_view source) {
             char head[64];
