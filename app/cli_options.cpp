@@ -7,8 +7,9 @@
 
 const char* const HelpText = R"(Usage: zeb-cli COMMAND [FILE]... [OPTION]...
 Runs, traces, checks, converts and assembles Intel 8085 programs for Zeb
-without a window; build assembles whole source files with labels. An IMAGE is a program file: a raw memory image from address
-0 (.zeb, at most 1024 bytes) or Intel HEX (.hex, chosen by the extension).
+without a window; build assembles whole source files with labels. An IMAGE
+is a program file: a raw memory image from address 0 (.zeb, at most 1024
+bytes) or Intel HEX (.hex, chosen by the extension).
 
 Commands:
   zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--table PATH]
@@ -117,8 +118,8 @@ Intel HEX:
 Exit status:
   0  success (check: every program passed)
   1  a program or file failed: it cannot be read or written, an image is
-     longer than 1024 bytes ("Error 1"), a line does not assemble, or (check)
-     a value differs
+     longer than 1024 bytes ("Error 1"), a line does not assemble, a source
+     does not build, or (check) a value differs
   2  the command line is wrong
 )";
 

@@ -60,7 +60,8 @@ TEST_F(CliBuild, OutOrgAndListing) {
 // Every error of the file, then nothing written: the old image and listing
 // stay as they were.
 TEST_F(CliBuild, ErrorsWriteNothing) {
-    WriteText(Dir / "bad.asm", "MVX A,5\nJMP LOOP2\nMVI A,300\nx: NOP\nx: NOP\nORG 1030\n");
+    WriteText(Dir / "bad.asm", "MVX A,5\nJMP LOOP2\nMVI A,300\nx: NOP\nx: NOP\nORG 1030\n"
+                               "ORG 150H\nLXI H,1\nORG 150H\nMVI A,1\n");
     WriteText(Dir / "bad.zeb", "old");
     WriteText(Dir / "bad.lst", "old");
     TResult r = Cli({"build", Dir / "bad.asm", "--listing", Dir / "bad.lst"});
@@ -70,7 +71,8 @@ TEST_F(CliBuild, ErrorsWriteNothing) {
     EXPECT_EQ(r.Err, f + ":1: unknown instruction 'MVX A,5'\n" + f +
                          ":2: undefined label 'LOOP2'\n" + f +
                          ":3: value 300 does not fit a byte\n" + f + ":5: duplicate label 'X'\n" +
-                         f + ":6: address 1030 is outside the memory (0..1023)\n");
+                         f + ":6: address 1030 is outside the memory (0..1023)\n" + f +
+                         ":10: code overlaps at 0150\n");
     for (const char* name : {"bad.zeb", "bad.lst"}) {
         TBytes kept = ReadBytes(Dir / name);
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "old") << name;
