@@ -211,7 +211,7 @@ class TParser {
             }
             std::optional<int64_t> v = Lookup(name);
             if (!v && Missing.empty()) Missing = name;
-            return v;
+            return v ? Checked(*v) : v; // a label after a large DS lies far out
         }
         Fail("bad expression '" + std::string(Text) + "'");
         At = Text.size();

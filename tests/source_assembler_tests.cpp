@@ -303,6 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"1: address 1024 is outside the memory (0..1023)",
                      "2: value 2147483747 is out of range"}},
+        TSourceCase{"LabelFarOutside",
+                    "DS 2147483647\nDS 2147483647\nx: DB x*x\n",
+                    {},
+                    {"1: address 1024 is outside the memory (0..1023)",
+                     "3: value 4294967394 is out of range"}},
         TSourceCase{
             "CircularEqu", "A1 EQU B1\nB1 EQU A1\n", {}, {"1: circular definition of 'A1'"}},
         TSourceCase{
