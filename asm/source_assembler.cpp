@@ -73,8 +73,8 @@ std::string_view WithoutComment(std::string_view line) {
     return line;
 }
 
-// count characters other than blanks, and the blanks among them, taken off
-// the front and back of s.
+// s without its first front and last back characters other than blanks,
+// and the blanks among them: a placeholder's fixed text taken off.
 std::string_view StripMarks(std::string_view s, size_t front, size_t back) {
     size_t i = 0;
     for (size_t n = 0; n < front && i < s.size(); ++i)
@@ -85,20 +85,10 @@ std::string_view StripMarks(std::string_view s, size_t front, size_t back) {
     return Trim(s.substr(i, j - i));
 }
 
-// A table entry as a statement writes it: the mnemonic, then its operands.
-struct TEntry {
-    int Opcode;
-    std::vector<std::string> Operands; // blanks removed, as the table writes them
-    int Placeholder = -1;              // the operand that takes the value
-    std::string Prefix, Suffix;        // its fixed text around the value
-    int ValueBytes = 0;                // 1 for "*", 2 for "+"
-};
+} // namespace
 
-// By mnemonic, each list in opcode order.
-using TEntries = std::map<std::string, std::vector<TEntry>>;
-
-TEntries ReadEntries(const TMnemonic (&table)[256]) {
-    TEntries entries;
+TSourceInstructions ReadSourceInstructions(const TMnemonic (&table)[256]) {
+    TSourceInstructions entries;
     for (int op = 0; op < 256; ++op) {
         std::string_view text = Trim(table[op].View());
         if (text.empty()) continue;
@@ -110,7 +100,7 @@ TEntries ReadEntries(const TMnemonic (&table)[256]) {
         // is one, else "+".
         char mark = text.find('*') != text.npos ? '*' : text.find('+') != text.npos ? '+' : 0;
         if (mark && mnemonic.find(mark) != mnemonic.npos) continue; // no statement writes it
-        TEntry e;
+        TSourceEntry e;
         e.Opcode = op;
         for (std::string_view part : SplitOperands(rest))
             e.Operands.emplace_back(part);
@@ -128,6 +118,8 @@ TEntries ReadEntries(const TMnemonic (&table)[256]) {
     return entries;
 }
 
+namespace {
+
 struct TItem {
     bool IsString;
     std::string Text; // the string's bytes, or an expression
@@ -140,7 +132,7 @@ struct TStatement {
     int64_t Address = 0;
     int64_t Size = 0;
     bool Located = false; // the listing shows its address
-    const TEntry* Entry = nullptr;
+    const TSourceEntry* Entry = nullptr;
     std::string Value; // the instruction's value or the directive's operand
     std::vector<TItem> Items;
 };
@@ -169,8 +161,8 @@ std::string Outside(int64_t address) {
 
 class TAssembler {
   public:
-    TAssembler(std::string_view fileName, uint16_t org, const TMnemonic (&table)[256])
-        : FileName(fileName), Entries(ReadEntries(table)), Location(org) {}
+    TAssembler(std::string_view fileName, uint16_t org, const TSourceInstructions& instructions)
+        : FileName(fileName), Instructions(instructions), Location(org) {}
 
     TSourceAssembly Assemble(const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size() && !Ended; ++i)
@@ -323,12 +315,12 @@ class TAssembler {
 
     // The entry whose fixed text the statement carries, and the text of its
     // value; the first in opcode order, as the one-line assembler chooses.
-    const TEntry* Match(std::string_view text, std::string& value) const {
+    const TSourceEntry* Match(std::string_view text, std::string& value) const {
         size_t blank = std::min(text.find_first_of(" \t"), text.size());
-        auto it = Entries.find(Upper(text.substr(0, blank)));
-        if (it == Entries.end()) return nullptr;
+        auto it = Instructions.find(Upper(text.substr(0, blank)));
+        if (it == Instructions.end()) return nullptr;
         std::vector<std::string_view> operands = SplitOperands(text.substr(blank));
-        for (const TEntry& e : it->second) {
+        for (const TSourceEntry& e : it->second) {
             if (e.Operands.size() != operands.size()) continue;
             bool same = true;
             for (size_t i = 0; same && i < operands.size(); ++i) {
@@ -564,7 +556,7 @@ class TAssembler {
     }
 
     std::string FileName;
-    TEntries Entries;
+    const TSourceInstructions& Instructions;
     int64_t Location;
     bool OutsideReported = false, Ended = false;
     std::map<std::string, TSymbol> Symbols;
@@ -579,8 +571,13 @@ class TAssembler {
 } // namespace
 
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
+                               uint16_t org, const TSourceInstructions& instructions) {
+    return TAssembler(fileName, org, instructions).Assemble(lines);
+}
+
+TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
                                uint16_t org, const TMnemonic (&table)[256]) {
-    return TAssembler(fileName, org, table).Assemble(lines);
+    return AssembleSource(lines, fileName, org, ReadSourceInstructions(table));
 }
 
 std::vector<std::string> SourceLines(std::string_view text) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-TMachine Table{};
+TSourceInstructions Instructions;
 
 bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
@@ -68,14 +68,16 @@ void CheckListing(const TSourceAssembly& a, size_t lines) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    LoadInstructionTable(Table, ZEB_TABLE_FILE);
+    TMachine table{};
+    LoadInstructionTable(table, ZEB_TABLE_FILE);
+    Instructions = ReadSourceInstructions(table.Mnemonics);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines = SourceLines(text);
-    TSourceAssembly a = AssembleSource(lines, "f.asm", 100, Table.Mnemonics);
+    TSourceAssembly a = AssembleSource(lines, "f.asm", 100, Instructions);
 
     int lastLine = 0;
     for (const std::string& error : a.Errors) {
