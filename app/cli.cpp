@@ -76,6 +76,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             code = CheckCommand(m, o, out, err);
         else if (o.Command == "asm")
             code = AssembleCommand(m, o, in, err);
+        else if (o.Command == "build")
+            code = BuildCommand(m, o, err);
         else if (o.Command == "convert")
             code = ConvertCommand(m, o, err);
         else

@@ -12,4 +12,5 @@ int TraceCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream
 int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
 int AssembleCommand(TMachine& m, const TOptions& o, std::istream& in, std::ostream& err);
 int ListCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err);
+int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err);
 int ConvertCommand(TMachine& m, const TOptions& o, std::ostream& err);

@@ -7,8 +7,9 @@
 
 const char* const HelpText = R"(Usage: zeb-cli COMMAND [FILE]... [OPTION]...
 Runs, traces, checks, converts and assembles Intel 8085 programs for Zeb
-without a window. An IMAGE is a program file: a raw memory image from address
-0 (.zeb, at most 1024 bytes) or Intel HEX (.hex, chosen by the extension).
+without a window; build assembles whole source files with labels. An IMAGE
+is a program file: a raw memory image from address 0 (.zeb, at most 1024
+bytes) or Intel HEX (.hex, chosen by the extension).
 
 Commands:
   zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--table PATH]
@@ -59,6 +60,29 @@ Commands:
   zeb-cli list IMAGE [--table PATH]
       Prints the program listing of IMAGE as the window shows it.
 
+  zeb-cli build SOURCE [--out OUT] [--listing FILE] [--org N] [--table PATH]
+      Assembles an 8085 source file in two passes into an image of 1024
+      bytes, OUT (default: SOURCE with the extension .zeb; Intel HEX when
+      OUT ends in .hex), from address N (default 100) until an ORG says
+      otherwise. --listing writes the listing: address (decimal, as the
+      window's listing), bytes in hexadecimal, line number and source line,
+      then the symbols with their values in decimal and hexadecimal. Every
+      error is reported as "SOURCE:LINE: message"; then nothing is written.
+
+Source syntax (build):
+  One statement a line, letter case free: an optional "label:" (a label may
+  stand alone on its line), then an instruction as the instruction table
+  writes it (MOV A,B  MVI A,value  LXI SP,value  RST 7), blanks around
+  commas free; ";" starts a comment. Directives: ORG value; name EQU value;
+  DB values and 'strings' (or "strings"); DW values, low byte first; DS
+  count, which reserves bytes; END, after which nothing is read. A value is
+  an expression of numbers (10, 10D, 0AH, 0x0A, 1010B, 12O, 12Q: a number
+  starts with a digit), characters ('A'), labels and EQU names, $ (the
+  address of the statement), + - * / %, unary minus, parentheses, HIGH(x)
+  and LOW(x). A byte operand takes -128..255, a word -32768..65535. Names
+  are letters, digits and _, not starting with a digit; ORG and DS use only
+  names defined before them. A program may use addresses 0..1023.
+
 Options:
   --pc N          PC before the run (default 100)
   --steps N       the most instructions executed (default 1000000)
@@ -67,6 +91,11 @@ Options:
   --expect NAME=VALUE
                   a value the final state must hold (check)
   --tap           check prints TAP output
+  --out OUT       the image asm or build writes
+  --listing FILE  the listing build writes
+  --org N         where build starts without ORG (default 100)
+  --at N          where asm starts (default 100)
+  --image IN      the image asm starts from
   --table PATH    the instruction table file instead of 8085.tbl, which is
                   looked for in the current directory, then beside zeb-cli,
                   then in ../share/zeb from there
@@ -89,8 +118,8 @@ Intel HEX:
 Exit status:
   0  success (check: every program passed)
   1  a program or file failed: it cannot be read or written, an image is
-     longer than 1024 bytes ("Error 1"), a line does not assemble, or (check)
-     a value differs
+     longer than 1024 bytes ("Error 1"), a line does not assemble, a source
+     does not build, or (check) a value differs
   2  the command line is wrong
 )";
 
@@ -102,6 +131,7 @@ const char* const SynopsisText = R"(usage:
   zeb-cli convert IN OUT
   zeb-cli asm [--at N] [--image IN] --out OUT [--table PATH]
   zeb-cli list IMAGE [--table PATH]
+  zeb-cli build SOURCE [--out OUT] [--listing FILE] [--org N] [--table PATH]
   zeb-cli --help | --version
 )";
 
@@ -127,7 +157,7 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     if (args.empty()) throw TUsageError("no command");
     o.Command = args[0];
     const std::string& c = o.Command;
-    if (!OneOf(c, {"run", "trace", "check", "convert", "asm", "list"}))
+    if (!OneOf(c, {"run", "trace", "check", "convert", "asm", "list", "build"}))
         throw TUsageError("unknown command: " + c);
     bool runs = OneOf(c, {"run", "trace", "check"});
     bool table = c != "convert";
@@ -161,8 +191,12 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
             o.At = OptionNumber(value(), 0, 1023, "--at");
         else if (c == "asm" && a == "--image")
             o.Image = value();
-        else if (c == "asm" && a == "--out")
+        else if ((c == "asm" || c == "build") && a == "--out")
             o.Out = value();
+        else if (c == "build" && a == "--listing")
+            o.Listing = value();
+        else if (c == "build" && a == "--org")
+            o.Org = OptionNumber(value(), 0, 1023, "--org");
         else if (a.size() > 1 && a[0] == '-')
             throw TUsageError("unknown option: " + a);
         else
@@ -177,6 +211,8 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     } else if (c == "check") {
         if (files == 0) throw TUsageError("check needs at least one IMAGE");
         if (o.Expect.empty()) throw TUsageError("check needs --expect NAME=VALUE");
+    } else if (c == "build") {
+        if (files != 1) throw TUsageError("build takes one SOURCE file");
     } else {
         if (files != 1) throw TUsageError("one IMAGE file is needed");
         o.Image = o.Positional[0];

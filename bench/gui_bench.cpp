@@ -65,42 +65,36 @@ struct TBench {
     }
 };
 
-// The core's rate on the same program right now: this machine's speed
-// drifts, so each run command's figure is also given as a share of it, the
-// core measured just before and just after.
-double CoreRate() {
-    TMachine m = Machine;
-    m.PC = BenchProgramAddress;
-    QElapsedTimer clock;
-    clock.start();
-    int64_t executed = 0;
-    while (clock.nsecsElapsed() < 50'000'000) {
-        m.Memory[BenchCounterAddress + 1] = 1; // never reaches its HLT
-        executed += RunUntilHalt(m, 4096).Executed;
-    }
-    return double(executed) * 1e9 / double(clock.nsecsElapsed());
-}
-
 // Times the loop of a run benchmark and reports it as a share of the core.
-template <class TBody>
-void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TBody body) {
-    double before = CoreRate();
+// Before each run the core alone executes the same instructions from the same
+// state, on a copy of the machine, in the batches the run commands use; this
+// machine's speed drifts within seconds, and alternating puts the drift on
+// both alike.
+template <class TStart, class TBody>
+void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TStart start, TBody body) {
+    qint64 coreNanoseconds = 0, runNanoseconds = 0;
     QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        start();
+        TMachine copy = Machine;
+        clock.start();
+        while (RunUntilHalt(copy, 4096).End != TRunEnd::Halt) {
+        }
+        coreNanoseconds += clock.nsecsElapsed();
+        state.ResumeTiming();
+        clock.start();
         body();
-    double rate = double(state.iterations() * instructions) * 1e9 / double(clock.nsecsElapsed());
-    double core = (before + CoreRate()) / 2;
-    state.counters["of_core"] = rate / core;
+        runNanoseconds += clock.nsecsElapsed();
+    }
+    state.counters["of_core"] = double(coreNanoseconds) / double(runNanoseconds);
     state.SetItemsProcessed(state.iterations() * instructions);
 }
 
 void BM_Run(benchmark::State& state) {
     TBench b(state);
-    MeasureAgainstCore(state, b.Instructions, [&] {
-        TBench::Restart();
-        b.Form->RunControl->RunAsm();
-    });
+    MeasureAgainstCore(state, b.Instructions, TBench::Restart,
+                       [&] { b.Form->RunControl->RunAsm(); });
     if (b.Form->RunControl->Running || Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the run did not end at the program's HLT");
 }
@@ -109,11 +103,13 @@ BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RunToCursor(benchmark::State& state) {
     TBench b(state);
     int row = b.Row(BenchHaltAddress);
-    MeasureAgainstCore(state, b.Instructions, [&] {
-        TBench::Restart();
-        b.Form->Listing->ListBox1->setCurrentRow(row);
-        b.Form->RunControl->RunToCursor();
-    });
+    MeasureAgainstCore(
+        state, b.Instructions,
+        [&] {
+            TBench::Restart();
+            b.Form->Listing->ListBox1->setCurrentRow(row);
+        },
+        [&] { b.Form->RunControl->RunToCursor(); });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("Run to Cursor did not end past the program's HLT");
 }
@@ -125,11 +121,13 @@ void BM_StepOver(benchmark::State& state) {
     constexpr uint16_t callAddress = 160;
     Machine.AsmAddress = callAddress;
     AssembleLine(Machine, "CALL 100");
-    MeasureAgainstCore(state, b.Instructions + 1, [&] {
-        TBench::SetCounter();
-        Machine.PC = callAddress;
-        b.Form->RunControl->StepOver();
-    });
+    MeasureAgainstCore(
+        state, b.Instructions + 1,
+        [&] {
+            TBench::SetCounter();
+            Machine.PC = callAddress;
+        },
+        [&] { b.Form->RunControl->StepOver(); });
     if (Machine.PC != BenchHaltAddress + 1)
         state.SkipWithError("the continuation did not end at the program's HLT");
 }

@@ -600,6 +600,12 @@ TEST(Cli, Help) {
                                  "--image IN",
                                  "--out OUT",
                                  "zeb-cli list IMAGE",
+                                 "zeb-cli build SOURCE",
+                                 "--listing FILE",
+                                 "--org N",
+                                 "Source syntax",
+                                 "name EQU value",
+                                 "HIGH(x)",
                                  "--table PATH",
                                  "--version",
                                  "Exit status"})

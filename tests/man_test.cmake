@@ -1,5 +1,5 @@
 # The man page of a program names every option and command that the
-# program's --help names.  -DPROGRAM=path -DPAGE=path.1.gz
+# program's --help names, and has a section for each of its headings.  -DPROGRAM=path -DPAGE=path.1.gz
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --help
                 OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -20,5 +20,21 @@ foreach(word ${options} ${commands})
   string(FIND "${page}" "${word}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${PAGE} lacks ${word}")
+  endif()
+endforeach()
+# Each heading of the help ("Source syntax (build):") is a section of the
+# page; help2man makes "Options:" the section OPTIONS.
+string(REGEX MATCHALL "\n[A-Z][^\n]*:\n" headings "\n${help}")
+if(NOT headings)
+  message(FATAL_ERROR "no heading found in ${name} --help")
+endif()
+foreach(heading ${headings})
+  string(STRIP "${heading}" heading)
+  string(FIND "${page}" ".SS \"${heading}\"" at)
+  string(REGEX REPLACE ":$" "" section "${heading}")
+  string(TOUPPER "${section}" section)
+  string(FIND "${page}" ".SH ${section}\n" at_sh)
+  if(at EQUAL -1 AND at_sh EQUAL -1)
+    message(FATAL_ERROR "${PAGE} lacks the section ${heading}")
   endif()
 endforeach()

@@ -1,0 +1,59 @@
+// build: a source file assembled into an image, with its listing.
+#include "asm/source_assembler.h"
+#include "asm/table.h"
+#include "cli_commands.h"
+#include "cli_machine.h"
+#include "core/files.h"
+
+#include <ostream>
+
+namespace {
+
+// Far beyond any program that fits 1024 bytes.
+constexpr size_t SourceLimit = 16 << 20;
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+} // namespace
+
+int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
+    const std::string& source = o.Positional[0];
+    std::filesystem::path out = o.Out ? std::filesystem::path(*o.Out)
+                                      : std::filesystem::path(source).replace_extension(".zeb");
+    if (SameFile(out, source) || (o.Listing && SameFile(*o.Listing, source)))
+        throw TUsageError("the output would replace the source " + source);
+    if (o.Listing && SameFile(*o.Listing, out))
+        throw TUsageError("the listing and the image are one file: " + *o.Listing);
+
+    std::string text;
+    if (!ReadFileUpTo(source, SourceLimit, text)) {
+        err << source << ": longer than " << SourceLimit << " bytes\n";
+        return 1;
+    }
+    if (o.Table)
+        LoadInstructionTable(m, *o.Table);
+    else
+        LoadInstructionTable(m);
+    TSourceAssembly assembly =
+        AssembleSource(SourceLines(text), source, uint16_t(o.Org), m.Mnemonics);
+    for (const std::string& error : assembly.Errors)
+        err << error << '\n';
+    if (!assembly.Errors.empty()) return 1;
+
+    ResetMachine(m);
+    std::copy(assembly.Image.begin(), assembly.Image.end(), m.Memory);
+    int code = SaveImage(m, out);
+    if (code == 0 && o.Listing) {
+        std::string listing = ListingText(assembly);
+        code = SaveFileBytes(*o.Listing, listing.data(), listing.size());
+    }
+    if (code != 0) {
+        err << "Erro " << code << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+ORG 1020
+LXI B,1
+NOP
+HLT
