@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/cli.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +17,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zeb-cli-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        fs::remove_all(Path, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-
-    fs::path Path;
-};
 
 struct TResult {
     int Code;
@@ -98,7 +80,7 @@ inline const std::string AllPortsIdle = "\"ports\":[255,255,255,255,255,255,255,
 
 class CliTest : public testing::Test {
   protected:
-    TTempDir Dir;
+    TTempDir Dir{"zeb-cli"};
 };
 
 struct TCommandCase {

@@ -2,6 +2,7 @@
 #include "core/files.h"
 
 #include "small_file_system.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zeb-files-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        fs::remove_all(Path, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    fs::path operator/(const std::string& name) const { return Path / name; }
-
-    fs::path Path;
-};
 
 TBytes ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -85,7 +67,7 @@ TMachine FilledMachine() {
 
 class ProgramImage : public testing::Test {
   protected:
-    TTempDir Dir;
+    TTempDir Dir{"zeb-files"};
 };
 
 TEST_F(ProgramImage, ShortFileChangesOnlyItsOwnAddresses) {
@@ -130,13 +112,13 @@ TEST_F(ProgramImage, LoadFailuresOfTheFileSystemThrow) {
     fs::create_directory(Dir / "folder");
     // A name whose file has vanished.
     fs::create_symlink(Dir / "gone.zeb", Dir / "dangling.zeb");
-    for (const fs::path& file : {Dir / "none.zeb", Dir / "folder", Dir / "dangling.zeb"}) {
+    for (const std::string& file : {Dir / "none.zeb", Dir / "folder", Dir / "dangling.zeb"}) {
         TMachine m = FilledMachine();
         try {
             LoadProgramImage(m, file);
             ADD_FAILURE() << "no error for " << file;
         } catch (const TFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
         }
         EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
     }
@@ -226,7 +208,7 @@ TEST_F(ProgramImage, SaveByBareNameGoesToCurrentDirectory) {
 TEST_F(ProgramImage, SaveIntoMissingDirectoryThrowsAndCreatesNothing) {
     TMachine m{};
     ResetMachine(m);
-    EXPECT_THROW(SaveProgramImage(m, Dir / "nowhere" / "prog.zeb", 1024), TFileError);
+    EXPECT_THROW(SaveProgramImage(m, Dir.Path / "nowhere" / "prog.zeb", 1024), TFileError);
     EXPECT_TRUE(Entries(Dir.Path).empty());
 }
 
@@ -329,7 +311,7 @@ class DataFile : public testing::Test {
     }
     void TearDown() override { fs::current_path(Before); }
 
-    TTempDir Dir;
+    TTempDir Dir{"zeb-files"};
     fs::path Before;
 };
 
