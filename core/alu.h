@@ -69,7 +69,7 @@ constexpr std::array<TCondBytes, 512> ResultCondBytes = [] {
 // A register by its Regs index, as the machine holds it. A run keeps its own
 // copy of the registers, one variable each, with its own form of this.
 template <class TState> inline auto& Reg(TState& m, int index) {
-    return Reg(m, index);
+    return m.Regs[index];
 }
 
 // Cond as the machine holds it, a byte per condition. A run keeps its own
@@ -98,8 +98,8 @@ template <class TState> inline void SetAuxCarry(TState& m, uint8_t x, unsigned o
 // The carry pair (bytes 2 and 3) lies between Z and P and is left as it is.
 template <class TState> inline void SetSignZeroParity(TState& m, uint8_t b) {
     auto bytes = std::bit_cast<std::array<uint8_t, 8>>(ResultCondBytes[b]);
-    std::memcpy(&CondOf(m, CondNZ), &bytes[CondNZ], 2);
-    std::memcpy(&CondOf(m, CondPO), &bytes[CondPO], 4);
+    std::memcpy(&m.Cond[CondNZ], &bytes[CondNZ], 2);
+    std::memcpy(&m.Cond[CondPO], &bytes[CondPO], 4);
 }
 
 // a0 + op and a0 - op with all their flags; the callers store the result.

@@ -81,6 +81,10 @@ void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
 // The instruction at pc alone, followed by its block end.
 void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2], const TStepTable& table);
 
+// Runs shorter than this take each instruction on its own: comparing memory
+// with the cache would cost more than the blocks save.
+constexpr int ShortestCachedRun = 64;
+
 struct TBlock {
     static constexpr int MaxInstructions = 16;
     uint8_t Count; // instructions; 0 when no block starts here

@@ -165,8 +165,10 @@ template <class TState> inline void PopPsw(TState& m) {
 }
 
 // Jumps, calls and returns; next is the address after the instruction,
-// where a conditional one goes when not taken. Each leaves WriteKind as the
-// instruction records it: 7 for a taken call, else 0.
+// where a conditional one goes when not taken. A taken call records 7 in
+// WriteKind; the others record none, and their step lines in the run set
+// that 0 as a block's end does for the instructions inside it, whose records
+// no caller can see.
 template <class TState>
 inline void JumpIf(const TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
     pc = CondOf(m, condition) ? target : next;
@@ -318,10 +320,6 @@ struct TRunState {
         s.CondBytes = (s.CondBytes & Carry) | (ResultCondBytes[b] & ~Carry);
     }
 };
-
-// Runs shorter than this take each instruction on its own: comparing memory
-// with the cache would cost more than the blocks save.
-constexpr int ShortestCachedRun = 64;
 
 inline uint8_t Byte(const TDecodedStep* d) {
     return uint8_t(d->Operand);

@@ -192,26 +192,6 @@ TEST_F(CliTest, RejectedOpcodesGoToStderr) {
     EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
 }
 
-class CliTooLong : public CliTest, public testing::WithParamInterface<TCommandCase> {};
-
-// An image of 1025 bytes loads as Open does: refused with code 1.
-TEST_P(CliTooLong, ReportsError1) {
-    WriteBytes(Dir / "long.zeb", TBytes(1025, 0x76));
-    TResult r = Cli(InDir(GetParam().Args, Dir.Path));
-    EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(r.Err, "Error 1\n");
-    EXPECT_EQ(r.Out, "");
-    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, CliTooLong,
-                         testing::Values(TCommandCase{"Run", {"run", "<dir>/long.zeb"}},
-                                         TCommandCase{"List", {"list", "<dir>/long.zeb"}},
-                                         TCommandCase{"Asm",
-                                                      {"asm", "--image", "<dir>/long.zeb", "--out",
-                                                       "<dir>/out.zeb"}}),
-                         CaseName);
-
 // Every rejected line is reported with its input line number, as a compiler
 // reports all its errors; OUT is written only when every line assembled, so a
 // failed run never replaces a program (not even the --image it started from).
@@ -554,24 +534,34 @@ TEST_F(CliTest, HexImagesReadAsRawOnes) {
     EXPECT_EQ(ReadBytes(Dir / "q.zeb"), Image(100, {0x3E, 5, 0x76, 0xD3, 2}));
 }
 
-class CliBadHex : public CliTest, public testing::WithParamInterface<TCommandCase> {};
+// Images that cannot be read, each with its message: one of 1025 bytes is
+// refused as Open refuses it (code 1); bad Intel HEX names its file and line.
+// Nothing is printed or written.
+class CliBadImage : public CliTest, public testing::WithParamInterface<TCommandCase> {};
 
-TEST_P(CliBadHex, NamesTheFileAndLine) {
+TEST_P(CliBadImage, ReportsTheFaultAndWritesNothing) {
+    WriteBytes(Dir / "long.zeb", TBytes(1025, 0x76));
     WriteText(Dir / "bad.hex", "\n:10006000000000003E057600000000000000000000\n" + HexEnd);
-    TResult r = Cli(InDir(GetParam().Args, Dir.Path));
-    EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(r.Err, InDir({"<dir>/bad.hex:2: bad checksum\n"}, Dir.Path)[0]);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+    for (auto [image, message] : {std::pair{"long.zeb", "Error 1\n"},
+                                  std::pair{"bad.hex", "<dir>/bad.hex:2: bad checksum\n"}}) {
+        SCOPED_TRACE(image);
+        std::vector<std::string> args = GetParam().Args;
+        for (std::string& a : args)
+            if (a == "<image>") a = std::string("<dir>/") + image;
+        TResult r = Cli(InDir(args, Dir.Path));
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_EQ(r.Err, InDir({message}, Dir.Path)[0]);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CliBadHex,
-                         testing::Values(TCommandCase{"Run", {"run", "<dir>/bad.hex"}},
-                                         TCommandCase{"List", {"list", "<dir>/bad.hex"}},
-                                         TCommandCase{"Asm",
-                                                      {"asm", "--image", "<dir>/bad.hex", "--out",
-                                                       "<dir>/out.zeb"}}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliBadImage,
+    testing::Values(TCommandCase{"Run", {"run", "<image>"}},
+                    TCommandCase{"List", {"list", "<image>"}},
+                    TCommandCase{"Asm", {"asm", "--image", "<image>", "--out", "<dir>/out.zeb"}}),
+    CaseName);
 
 // The help is the man page's source: every command, option and format.
 TEST(Cli, Help) {

@@ -427,6 +427,30 @@ TEST_P(AluOps, FollowsFlagRulesForEveryOperandAndCarry) {
             }
 }
 
+// The flag rules also work on the machine itself, not only on a run's copy
+// of its registers: ADD B and INR B give what the executor gives.
+TEST(AluOnTheMachine, AgreesWithTheExecutor) {
+    for (int a = 0; a < 256; a += 3)
+        for (int v = 0; v < 256; v += 5) {
+            TMachine direct{}, run{};
+            for (TMachine* x : {&direct, &run}) {
+                x->Regs[RegA] = uint8_t(a);
+                x->Regs[RegB] = uint8_t(v);
+                x->Cond[CondC] = 1; // kept by INR
+            }
+            AluAdd(direct, direct.Regs[RegB]);
+            direct.Regs[RegB] = Increment(direct, direct.Regs[RegB]);
+            run.Memory[0] = 0x80; // ADD B
+            run.Memory[1] = 0x04; // INR B
+            ExecuteInstruction(run);
+            ExecuteInstruction(run);
+            ASSERT_EQ(direct.Regs[RegA], run.Regs[RegA]) << a << " " << v;
+            ASSERT_EQ(direct.Regs[RegB], run.Regs[RegB]) << a << " " << v;
+            ASSERT_EQ(std::memcmp(direct.Cond, run.Cond, sizeof run.Cond), 0) << a << " " << v;
+            ASSERT_EQ(direct.AC, run.AC) << a << " " << v;
+        }
+}
+
 TEST_P(AluOps, TakesOperandFromEveryRegisterMemoryAndImmediate) {
     const int operation = GetParam();
     for (int source = 0; source < 9; ++source) { // 8 is the immediate form

@@ -2,6 +2,7 @@
 // round trip through files.
 #include "core/files.h"
 #include "core/intel_hex.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -177,18 +177,13 @@ TEST(HexWrite, ReadsBackAsTheSameImage) {
 
 class HexFile : public testing::Test {
   protected:
-    void SetUp() override {
-        Dir = fs::path(testing::TempDir()) / ("hex-" + std::to_string(::getpid()));
-        fs::create_directories(Dir);
-        ResetMachine(M);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { ResetMachine(M); }
 
     void Write(const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    fs::path Dir;
+    TTempDir Dir{"zeb-hex"};
     TMachine M{};
 };
 
@@ -197,44 +192,44 @@ class HexFile : public testing::Test {
 TEST_F(HexFile, LoadsOverMemoryOrChangesNothing) {
     for (int a = 0; a < MemorySize; ++a)
         M.Memory[a] = 0xAA;
-    Write(Dir / "bad.hex", Record(0, 0, {1}) + Record(0, 2000, {1}) + End);
-    std::optional<THexError> error = LoadHexImage(M, Dir / "bad.hex");
+    Write(Dir.Path / "bad.hex", Record(0, 0, {1}) + Record(0, 2000, {1}) + End);
+    std::optional<THexError> error = LoadHexImage(M, Dir.Path / "bad.hex");
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(HexErrorText("bad.hex", *error),
               "bad.hex:2: address 2000 is outside the memory (0..1023)");
     for (int a = 0; a < MemorySize; ++a)
         ASSERT_EQ(M.Memory[a], 0xAA) << a;
 
-    Write(Dir / "good.hex", Record(0, 100, {0x76}) + End);
-    EXPECT_FALSE(LoadHexImage(M, Dir / "good.hex").has_value());
+    Write(Dir.Path / "good.hex", Record(0, 100, {0x76}) + End);
+    EXPECT_FALSE(LoadHexImage(M, Dir.Path / "good.hex").has_value());
     EXPECT_EQ(M.Memory[100], 0x76);
     EXPECT_EQ(M.Memory[99], 0);
     EXPECT_EQ(M.Memory[1023], 0);
     EXPECT_EQ(M.Memory[1024], 0xAA);
 
-    Write(Dir / "empty.hex", "");
-    error = LoadHexImage(M, Dir / "empty.hex");
+    Write(Dir.Path / "empty.hex", "");
+    error = LoadHexImage(M, Dir.Path / "empty.hex");
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(HexErrorText("empty.hex", *error), "empty.hex: no end-of-file record");
-    EXPECT_THROW(LoadHexImage(M, Dir / "missing.hex"), TFileError);
+    EXPECT_THROW(LoadHexImage(M, Dir.Path / "missing.hex"), TFileError);
 }
 
 TEST_F(HexFile, SavesMemoryToReadBackAndKeepsATargetItCannotReplace) {
     M.Memory[0] = 1;
     M.Memory[1023] = 2;
     M.Memory[1024] = 3; // not part of an image
-    ASSERT_EQ(SaveHexImage(M, Dir / "p.hex"), 0);
+    ASSERT_EQ(SaveHexImage(M, Dir.Path / "p.hex"), 0);
     TMachine back{};
     ResetMachine(back);
-    ASSERT_FALSE(LoadHexImage(back, Dir / "p.hex").has_value());
+    ASSERT_FALSE(LoadHexImage(back, Dir.Path / "p.hex").has_value());
     EXPECT_EQ(back.Memory[0], 1);
     EXPECT_EQ(back.Memory[1023], 2);
     EXPECT_EQ(back.Memory[1024], 0);
 
-    Write(Dir / "kept.hex", "old");
-    ::chmod((Dir / "kept.hex").c_str(), 0444);
-    EXPECT_THROW(SaveHexImage(M, Dir / "kept.hex"), TFileError);
-    std::ifstream in(Dir / "kept.hex");
+    Write(Dir.Path / "kept.hex", "old");
+    ::chmod((Dir.Path / "kept.hex").c_str(), 0444);
+    EXPECT_THROW(SaveHexImage(M, Dir.Path / "kept.hex"), TFileError);
+    std::ifstream in(Dir.Path / "kept.hex");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 

@@ -2,6 +2,7 @@
 // time: a run keeps PC and its count to itself until it ends, so any step
 // that read the machine's PC, or a rule checked at the wrong moment, shows
 // as a difference here.
+#include "core/blocks.h"
 #include "core/console.h"
 #include "core/executor.h"
 
@@ -90,14 +91,18 @@ TRunResult OneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore sto
     return run;
 }
 
-class RunMatchesSingleSteps : public testing::TestWithParam<int> {
+// The console's lines of each test are captured, from a clean start.
+class ConsoleCaptured : public testing::Test {
   protected:
     void SetUp() override {
         Lines().clear();
         SetConsoleSink(Capture);
     }
     void TearDown() override { SetConsoleSink(nullptr); }
+};
 
+class RunMatchesSingleSteps : public ConsoleCaptured, public testing::WithParamInterface<int> {
+  protected:
     // Both ways from the same random machine, with the console lines each
     // wrote; the run's side must match in the machine, result and lines.
     template <class TRun, class TStopsBefore>
@@ -212,14 +217,8 @@ TMachine BlockMachine(const TBlockCase& c) {
     return m;
 }
 
-class BlockEdges : public testing::TestWithParam<TBlockCase> {
+class BlockEdges : public ConsoleCaptured, public testing::WithParamInterface<TBlockCase> {
   protected:
-    void SetUp() override {
-        Lines().clear();
-        SetConsoleSink(Capture);
-    }
-    void TearDown() override { SetConsoleSink(nullptr); }
-
     // Runs in slices of `slice` until `total` instructions, each slice by
     // `run`, against single steps with the same rule.
     template <class TRun, class TStopsBefore>
@@ -237,7 +236,15 @@ class BlockEdges : public testing::TestWithParam<TBlockCase> {
     }
 };
 
-constexpr int BlockSlices[] = {64, 65, 69, 70, 75, 99, 1000};
+// The shortest runs that use blocks, a few longer ones ending inside blocks,
+// and a long one.
+constexpr int BlockSlices[] = {ShortestCachedRun,
+                               ShortestCachedRun + 1,
+                               ShortestCachedRun + 5,
+                               ShortestCachedRun + 6,
+                               ShortestCachedRun + 11,
+                               ShortestCachedRun + 35,
+                               1000};
 
 TEST_P(BlockEdges, UntilHaltMatchesSingleSteps) {
     for (int slice : BlockSlices) {
