@@ -63,13 +63,10 @@ void TProgramFiles::OpenProgramFile(const QString& name) {
 }
 
 void TProgramFiles::Save() {
-    if (FileName.isEmpty()) {
-        std::optional<QString> name =
-            Dialogs.SaveFileName(ProgramFileDialog(QStringLiteral("Save As...")));
-        if (!name) return;
-        FileName = QFileInfo(*name).absoluteFilePath();
-    }
-    SaveProgram();
+    if (FileName.isEmpty())
+        SaveAs();
+    else
+        SaveProgram();
 }
 
 void TProgramFiles::SaveAs() {

@@ -68,9 +68,6 @@ void TRunControl::EndRunAfterFailure(const std::exception& e) {
     Dialogs.Error(QString::fromLocal8Bit(e.what()));
 }
 
-// One slice of a run: all but the last instruction execute without display
-// work, since whatever it would show is replaced by the last instruction's
-// before anyone can look; the memory view catches up with memory at the end.
 // A possible last instruction of a slice: first keep what the displays show
 // before it.
 void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
@@ -81,6 +78,9 @@ void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
     end.Halted = ExecuteInstruction(Machine);
 }
 
+// One slice of a run: all but the last instruction execute without display
+// work, since whatever it would show is replaced by the last instruction's
+// before anyone can look; the memory view catches up with memory at the end.
 TRunControl::TSliceEnd TRunControl::RunSlice() {
     TSliceEnd end;
     end.SelectLine = true;
@@ -212,18 +212,14 @@ void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
             SetConsoleSink([](std::string_view) {}); // its lines are out already
             RunThroughAddress(Machine, run.Executed - 1, target);
             SetConsoleSink(sink);
-            end.Before = TRegisterPanel::ReadRegisters();
-            end.HaveBefore = true;
-            ExecuteInstruction(Machine);
-            return;
+            break;
         }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) {
-            end.Before = TRegisterPanel::ReadRegisters();
-            end.HaveBefore = true;
-            ExecuteInstruction(Machine);
-            return;
-        }
+        if (clock.nsecsElapsed() >= SliceNanoseconds) break;
     }
+    // The slice's last instruction, with the panel's state before it.
+    end.Before = TRegisterPanel::ReadRegisters();
+    end.HaveBefore = true;
+    ExecuteInstruction(Machine);
 }
 
 void TRunControl::RunToCursorWithPicture() {
