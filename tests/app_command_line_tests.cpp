@@ -127,6 +127,10 @@ TEST_F(BuiltZeb, UnknownOptionIsAUsageErrorWithoutAWindow) {
     // After whatever Qt says while it starts.
     EXPECT_TRUE(Err.contains("zeb: Unknown option 'bogus'.\n" + Usage)) << Err.toStdString();
     EXPECT_FALSE(WroteSettings()) << "the settings dialog was created";
+    // With no display at all, before the toolkit could start.
+    EXPECT_EQ(Run({"--bogus"}), 2);
+    EXPECT_EQ(Out.toStdString(), "");
+    EXPECT_TRUE(Err.startsWith("zeb: Unknown option 'bogus'.\n" + Usage)) << Err.toStdString();
 }
 
 TEST_F(BuiltZeb, HelpLostToAFullDeviceFails) {
