@@ -34,17 +34,13 @@ int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
         err << source << ": longer than " << SourceLimit << " bytes\n";
         return 1;
     }
-    if (o.Table)
-        LoadInstructionTable(m, *o.Table);
-    else
-        LoadInstructionTable(m);
+    if (!PrepareMachine(m, o, true, err)) return 1;
     TSourceAssembly assembly =
         AssembleSource(SourceLines(text), source, uint16_t(o.Org), m.Mnemonics);
     for (const std::string& error : assembly.Errors)
         err << error << '\n';
     if (!assembly.Errors.empty()) return 1;
 
-    ResetMachine(m);
     std::copy(assembly.Image.begin(), assembly.Image.end(), m.Memory);
     int code = SaveImage(m, out);
     if (code == 0 && o.Listing) {

@@ -122,8 +122,7 @@ int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream
     for (const std::string& text : o.Expect)
         expected.push_back(ParseExpectation(text));
     TMachine base{};
-    if (o.Table) LoadInstructionTable(base, *o.Table);
-    ResetMachine(base);
+    if (!PrepareMachine(base, o, false, err)) return 1;
 
     if (o.Tap) out << "TAP version 13\n1.." << o.Positional.size() << '\n';
     bool allPassed = true;

@@ -130,7 +130,6 @@ struct TStatement {
     int Line = 0;
     const std::string* Source = nullptr;
     int64_t Address = 0;
-    int64_t Size = 0;
     bool Located = false; // the listing shows its address
     const TSourceEntry* Entry = nullptr;
     std::string Value; // the instruction's value or the directive's operand
@@ -460,7 +459,6 @@ class TAssembler {
     }
 
     void Place(TStatement& st, int64_t size) {
-        st.Size = size;
         CheckInside(st.Line, Location, size);
         for (int64_t a = std::max<int64_t>(Location, 0);
              a < std::min<int64_t>(Location + size, SourceImageSize); ++a) {

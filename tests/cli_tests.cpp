@@ -517,7 +517,7 @@ TEST_F(CliTest, HexImagesReadAsRawOnes) {
     WriteBytes(Dir / "p.zeb", Image(100, SmallProgram));
     WriteText(Dir / "p.HEX", SmallHex);
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"run", "<image>"}, {"list", "<image>"}}) {
+         {std::vector<std::string>{"run", "<image>"}, {"trace", "<image>"}, {"list", "<image>"}}) {
         std::vector<std::string> raw = args, hex = args;
         raw[1] = Dir / "p.zeb";
         hex[1] = Dir / "p.HEX";
@@ -559,6 +559,7 @@ TEST_P(CliBadImage, ReportsTheFaultAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliBadImage,
     testing::Values(TCommandCase{"Run", {"run", "<image>"}},
+                    TCommandCase{"Trace", {"trace", "<image>"}},
                     TCommandCase{"List", {"list", "<image>"}},
                     TCommandCase{"Asm", {"asm", "--image", "<image>", "--out", "<dir>/out.zeb"}}),
     CaseName);
