@@ -147,6 +147,13 @@ struct TSymbol {
     std::string WaitingFor; // a name not defined yet that it needs
 };
 
+// An address as the listings write it: decimal, at least four digits.
+std::string ListedAddress(int64_t address) {
+    std::string text = std::to_string(address);
+    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+    return text;
+}
+
 std::string Hex(unsigned value, int digits) {
     char s[16];
     std::snprintf(s, sizeof s, "%0*X", digits, value);
@@ -465,7 +472,7 @@ class TAssembler {
             if (Owner[a] == 0) {
                 Owner[a] = st.Line;
             } else {
-                Error(st.Line, "code overlaps at " + Hex(unsigned(a), 4));
+                Error(st.Line, "code overlaps at " + ListedAddress(a));
                 break;
             }
         }
@@ -537,8 +544,7 @@ class TAssembler {
             std::string hex;
             for (size_t i = from; i < bytes.size() && i < from + ListedBytes; ++i)
                 hex += (hex.empty() ? "" : " ") + Hex(bytes[i], 2);
-            std::string where = located ? std::to_string(address) : "";
-            if (located && where.size() < 4) where.insert(0, 4 - where.size(), '0');
+            std::string where = located ? ListedAddress(address) : "";
             if (number > 0)
                 std::snprintf(head, sizeof head, "%-4s  %-11s  %5d  ", where.c_str(), hex.c_str(),
                               number);

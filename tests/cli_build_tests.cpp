@@ -61,7 +61,7 @@ TEST_F(CliBuild, OutOrgAndListing) {
 // stay as they were.
 TEST_F(CliBuild, ErrorsWriteNothing) {
     WriteText(Dir / "bad.asm", "MVX A,5\nJMP LOOP2\nMVI A,300\nx: NOP\nx: NOP\nORG 1030\n"
-                               "ORG 150H\nLXI H,1\nORG 150H\nMVI A,1\n");
+                               "ORG 150\nLXI H,1\nORG 150\nMVI A,1\n");
     WriteText(Dir / "bad.zeb", "old");
     WriteText(Dir / "bad.lst", "old");
     TResult r = Cli({"build", Dir / "bad.asm", "--listing", Dir / "bad.lst"});

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"2: address 1024 is outside the memory (0..1023)"}},
         TSourceCase{"DsNegative", "DS -1\n", {}, {"1: DS needs a count of 0 or more, not -1"}},
         TSourceCase{"Overlap",
-                    "ORG 150H\nLXI H,1\nORG 152H\nMVI A,1\nORG 140H\nDS 16\nNOP\n",
+                    "ORG 150\nLXI H,1\nORG 152\nMVI A,1\nORG 134\nDS 16\nNOP\n",
                     {},
                     {"4: code overlaps at 0152", "7: code overlaps at 0150"}},
         TSourceCase{"DirectivesNeedValues",
