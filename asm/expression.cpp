@@ -24,15 +24,9 @@ bool IsHexDigit(char c) {
 // ParseNumber's length limits, so 0FFFFH is read; the digits must belong to
 // the radix, which ParseNumber does not ask of B and H.
 std::optional<int64_t> NumberValue(std::string token) {
-    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
-        if (token.size() > 10) return std::nullopt;
-        int64_t value = 0;
-        for (size_t i = 2; i < token.size(); ++i) {
-            if (!IsHexDigit(token[i])) return std::nullopt;
-            value = value * 16 + HexToInt(token.substr(i, 1));
-        }
-        return value;
-    }
+    // 0xFF is read as 0FFH, with the same digits and limits.
+    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
+        token = "0" + token.substr(2) + "H";
     for (char& c : token)
         c = UpperCase(c);
     if (token.back() == 'Q') token.back() = 'O';

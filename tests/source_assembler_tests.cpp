@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"0GH", std::nullopt, "bad number '0GH'"},
         TExprCase{"8O", std::nullopt, "bad number '8O'"},
         TExprCase{"10000H", std::nullopt, "bad number '10000H'"},
+        TExprCase{"0x10000", std::nullopt, "bad number '0x10000'"},
         TExprCase{"0x", std::nullopt, "bad number '0x'"},
         TExprCase{"0x1G", std::nullopt, "bad number '0x1G'"},
         TExprCase{"0x100000000", std::nullopt, "bad number '0x100000000'"},
