@@ -365,8 +365,8 @@ Enter(const TBlockCache& cache, bool cached, const TRunState& m, const TRule& ru
 // predicts each step from the one before, as it would the program's own
 // branches. PC lives in a local for the whole run and is stored when it ends.
 // Flattened: every step is inlined, or PC would have to live in memory.
-template <class TRule>
-[[gnu::flatten]] TRunResult Run(TMachine& machine, int count, const TRule rule) {
+template <bool Cached, class TRule>
+[[gnu::flatten]] TRunResult RunSteps(TMachine& machine, int count, const TRule rule) {
     using namespace Execute;
     // A table, one opcode a place.
     // clang-format off
@@ -406,9 +406,8 @@ template <class TRule>
     };
     // clang-format on
     static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
-    if (count <= 0) return {};
     TBlockCache& cache = BlockCache<TRule>;
-    const bool cached = count >= ShortestCachedRun;
+    constexpr bool cached = Cached;
     if (cached) cache.Resync(machine);
     TRunState m(machine);
     unsigned pc = machine.PC;
@@ -730,6 +729,14 @@ CountEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Count};
+}
+
+// Short runs take each instruction alone; the two kinds are compiled apart,
+// so that neither tests which it is.
+template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule rule) {
+    if (count <= 0) return {};
+    if (count >= ShortestCachedRun) return RunSteps<true>(machine, count, rule);
+    return RunSteps<false>(machine, count, rule);
 }
 
 } // namespace
