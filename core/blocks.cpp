@@ -26,7 +26,13 @@ void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2],
                 0};
 }
 
-void TBlockCache::Resync(const TMachine& m) {
+void TBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
+    if (ruleAddresses != RuleAddresses) {
+        for (TBlock& b : Blocks)
+            b.Count = 0;
+        std::fill(std::begin(Covered), std::end(Covered), uint8_t(0));
+        RuleAddresses = ruleAddresses;
+    }
     // Most of memory is as it was: compare a word at a time, and where a
     // word differs look at it bytewise only if a block holds one of its bytes.
     constexpr int Word = sizeof(uint64_t);
@@ -51,7 +57,7 @@ const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStep
     unsigned last = start;
     int count = 0;
     uint8_t op = 0;
-    while (count < TBlock::MaxInstructions) {
+    while (count < TBlock::MaxInstructions && !RuleAddresses.Holds(pc)) {
         op = m.Memory[pc];
         if (pc + InstructionLength(op) > CodeSize) break;
         last = pc;
@@ -71,7 +77,6 @@ const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStep
     }
     b.Count = uint8_t(count);
     b.Bytes = uint8_t(pc - start);
-    b.Last = uint16_t(last);
     return &b;
 }
 

@@ -89,8 +89,17 @@ struct TBlock {
     static constexpr int MaxInstructions = 16;
     uint8_t Count; // instructions; 0 when no block starts here
     uint8_t Bytes;
-    uint16_t Last; // the address of its last instruction
     TDecodedStep Steps[MaxInstructions + 1];
+};
+
+// The addresses, Low to High, before whose instruction a run's rule may stop
+// it. No block holds an instruction at one of them, so a run checks its rule
+// between blocks only, never inside one.
+struct TRuleAddresses {
+    unsigned Low = 1;
+    unsigned High = 0; // none when below Low
+    bool Holds(unsigned pc) const { return Low <= pc && pc <= High; }
+    bool operator==(const TRuleAddresses&) const = default;
 };
 
 // The blocks decoded from memory. A block never holds byte 1024, so PC only
@@ -100,11 +109,13 @@ struct TBlock {
 // run that uses the cache.
 class TBlockCache {
   public:
-    // Drops every block whose bytes differ from m's memory now.
-    void Resync(const TMachine& m);
+    // Drops every block whose bytes differ from m's memory now, and every
+    // block when the run's rule addresses differ from the last run's.
+    void Resync(const TMachine& m, TRuleAddresses ruleAddresses);
 
     // The block that starts at pc, decoded now if there is none; null where
-    // none can start (at 1024 and beyond, or an instruction reaching 1024).
+    // none can start (at 1024 and beyond, an instruction reaching 1024, or a
+    // rule address).
     const TBlock* Find(const TMachine& m, unsigned pc, const TStepTable& table) {
         if (pc >= CodeSize) return nullptr;
         const TBlock& b = Blocks[pc];
@@ -143,6 +154,7 @@ class TBlockCache {
     const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);
     void Drop(uint16_t address);
 
+    TRuleAddresses RuleAddresses;
     TBlock Blocks[CodeSize];
     // 1 where a block may hold the byte; as wide as any address, and one
     // more for the two-byte load at 65535.

@@ -220,15 +220,14 @@ template <class TState> inline void Input(TState& m, uint8_t p) {
 
 namespace {
 
-// What a run checks between two instructions besides its count, and
-// whether a block entered at pc, for which StopsBefore has said no, can run
-// whole: no later instruction of it, whose addresses rise from pc to the
-// block's last, can meet the rule. Each kind of run has its own, so that
-// each compiled loop tests only what it needs.
+// What a run checks between two instructions besides its count, and the
+// addresses where that check can stop it, which no block holds, so that
+// inside a block only the count matters. Each kind of run has its own, so
+// that each compiled loop tests only what it needs.
 struct TPlainRule {
     static constexpr bool StopsAtHalt = true;
     template <class TState> bool StopsBefore(const TState&, unsigned) const { return false; }
-    bool Passes(const TBlock&, unsigned) const { return true; }
+    TRuleAddresses Addresses() const { return {}; }
 };
 struct TThroughAddressRule {
     static constexpr bool StopsAtHalt = false;
@@ -236,7 +235,7 @@ struct TThroughAddressRule {
     template <class TState> bool StopsBefore(const TState&, unsigned pc) const {
         return pc > LastAddress;
     }
-    bool Passes(const TBlock& b, unsigned) const { return b.Last <= LastAddress; }
+    TRuleAddresses Addresses() const { return {LastAddress + 1, 65535}; }
 };
 struct TReturnRule {
     static constexpr bool StopsAtHalt = true;
@@ -245,9 +244,7 @@ struct TReturnRule {
     template <class TState> bool StopsBefore(const TState& m, unsigned pc) const {
         return pc == ReturnAddress && m.SP == StackPointer;
     }
-    bool Passes(const TBlock& b, unsigned pc) const {
-        return ReturnAddress <= pc || ReturnAddress > b.Last;
-    }
+    TRuleAddresses Addresses() const { return {ReturnAddress, ReturnAddress}; }
 };
 
 // Each kind of run has its own steps, so its own cache of blocks naming them.
@@ -340,17 +337,16 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 
 // After a jump, call or return, from its own step: straight into the block
-// at pc when it is decoded and the run can take it whole, else to the
-// boundary between blocks, which decides.
-template <class TRule>
-[[gnu::always_inline]] inline const void*
-Enter(const TBlockCache& cache, bool cached, const TRunState& m, const TRule& rule, unsigned pc,
-      int& left, const TDecodedStep*& d, const void* boundary) {
+// at pc when it is decoded and the count can take it whole, else to the
+// boundary between blocks, which decides. No block starts where the rule
+// may stop the run.
+[[gnu::always_inline]] inline const void* Enter(const TBlockCache& cache, bool cached, unsigned pc,
+                                                int& left, const TDecodedStep*& d,
+                                                const void* boundary) {
     if (!cached) return boundary;
     const TBlock* b = cache.At(pc);
     // An empty slot has Count 0, which the unsigned compare puts above left.
-    if (b && unsigned(b->Count) - 1 < unsigned(left) && rule.Passes(*b, pc) &&
-        !rule.StopsBefore(m, pc)) {
+    if (b && unsigned(b->Count) - 1 < unsigned(left)) {
         left -= b->Count;
         d = b->Steps;
         return d->Step;
@@ -408,7 +404,7 @@ template <bool Cached, class TRule>
     static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
     TBlockCache& cache = BlockCache<TRule>;
     constexpr bool cached = Cached;
-    if (cached) cache.Resync(machine);
+    if (cached) cache.Resync(machine, rule.Addresses());
     TRunState m(machine);
     unsigned pc = machine.PC;
     int left = count;
@@ -422,8 +418,7 @@ Boundary:
     if (rule.StopsBefore(m, pc)) goto RuleEnd;
     if (left == 0) goto CountEnd;
     if (cached) {
-        if (const TBlock* b = cache.Find(machine, pc, Table);
-            b && b->Count <= left && rule.Passes(*b, pc)) {
+        if (const TBlock* b = cache.Find(machine, pc, Table); b && b->Count <= left) {
             left -= b->Count;
             d = b->Steps;
             goto *d->Step;
@@ -627,77 +622,77 @@ Boundary:
     OpBD: AluCmp(m, Reg(m, RegL)); goto *(++d)->Step; // CMP L
     OpBE: AluCmp(m, OperandM(m)); goto *(++d)->Step; // CMP M
     OpBF: AluCmp(m, Reg(m, RegA)); goto *(++d)->Step; // CMP A
-    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RNZ
+    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNZ
     OpC1: PopPair(m, PairBC); goto *(++d)->Step; // POP B
-    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JNZ
-    OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JMP
-    OpC4: if (CallIf(m, pc, CondNZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CNZ
+    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNZ
+    OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JMP
+    OpC4: if (CallIf(m, pc, CondNZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CNZ
     OpC5: PushPair(m, PairBC); goto *AfterWordWrite(cache, m, d, cut); // PUSH B
     OpC6: AluAdd(m, Byte(d)); goto *(++d)->Step; // ADI
-    OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 0
-    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RZ
-    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RET
-    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JZ
+    OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 0
+    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RZ
+    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RET
+    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JZ
     OpCB: message = InvalidInstruction; goto Rejected; // undocumented
-    OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CZ
-    OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CALL
+    OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CZ
+    OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
-    OpCF: Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 1
-    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RNC
+    OpCF: Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
+    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
-    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JNC
+    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNC
     OpD3: Output(m, Byte(d)); goto *(++d)->Step; // OUT
-    OpD4: if (CallIf(m, pc, CondNC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CNC
+    OpD4: if (CallIf(m, pc, CondNC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CNC
     OpD5: PushPair(m, PairDE); goto *AfterWordWrite(cache, m, d, cut); // PUSH D
     OpD6: AluSub(m, Byte(d)); goto *(++d)->Step; // SUI
-    OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 2
-    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RC
+    OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 2
+    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RC
     OpD9: message = InvalidInstruction; goto Rejected; // undocumented
-    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JC
+    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JC
     OpDB: Input(m, Byte(d)); goto *(++d)->Step; // IN
-    OpDC: if (CallIf(m, pc, CondC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CC
+    OpDC: if (CallIf(m, pc, CondC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CC
     OpDD: message = InvalidOpCode; goto Rejected; // undocumented
     OpDE: AluSbb(m, Byte(d)); goto *(++d)->Step; // SBI
-    OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 3
-    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RPO
+    OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 3
+    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RPO
     OpE1: PopPair(m, PairHL); goto *(++d)->Step; // POP H
-    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JPO
+    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JPO
     OpE3: message = InvalidInstruction; goto Rejected; // XTHL
-    OpE4: if (CallIf(m, pc, CondPO, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CPO
+    OpE4: if (CallIf(m, pc, CondPO, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPO
     OpE5: PushPair(m, PairHL); goto *AfterWordWrite(cache, m, d, cut); // PUSH H
     OpE6: AluAnd(m, Byte(d)); goto *(++d)->Step; // ANI
-    OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 4
-    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RPE
-    OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // PCHL
-    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JPE
+    OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 4
+    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RPE
+    OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // PCHL
+    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JPE
     OpEB: Exchange(m); goto *(++d)->Step; // XCHG
-    OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CPE
+    OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPE
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
-    OpEF: Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 5
-    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RP
+    OpEF: Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
+    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
-    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JP
+    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JP
     OpF3: message = InvalidInstruction; goto Rejected; // DI
-    OpF4: if (CallIf(m, pc, CondP, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CP
+    OpF4: if (CallIf(m, pc, CondP, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CP
     OpF5: PushPsw(m); goto *AfterWordWrite(cache, m, d, cut); // PUSH PSW
     OpF6: AluOr(m, Byte(d)); goto *(++d)->Step; // ORI
-    OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 6
-    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RM
+    OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 6
+    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RM
     OpF9: m.SP = GetPair(m, PairHL); goto *(++d)->Step; // SPHL
-    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // JM
+    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JM
     OpFB: message = InvalidInstruction; goto Rejected; // EI
-    OpFC: if (CallIf(m, pc, CondM, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // CM
+    OpFC: if (CallIf(m, pc, CondM, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CM
     OpFD: message = InvalidOpCode; goto Rejected; // undocumented
     OpFE: AluCmp(m, Byte(d)); goto *(++d)->Step; // CPI
-    OpFF: Restart(m, pc, 7, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, m, rule, pc, left, d, boundary); // RST 7
+    OpFF: Restart(m, pc, 7, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 7
 
     // The ways a block ends without a jump.
 EndNoWrite:
     m.WriteKind = WriteNone;
 EndKeepingWrite:
     pc = d->Next;
-    goto *Enter(cache, cached, m, rule, pc, left, d, boundary);
+    goto *Enter(cache, cached, pc, left, d, boundary);
 Cut: // the block's instructions after d's are not run
     left += d->After;
     pc = d->Next;
@@ -708,7 +703,7 @@ Rejected: // the console may change the machine, memory included
     m.StoreTo(machine);
     Reject(machine, uint16_t(pc), message);
     m.LoadFrom(machine);
-    if (cached) cache.Resync(machine);
+    if (cached) cache.Resync(machine, rule.Addresses());
     goto Boundary;
 Halted:
     m.WriteKind = WriteNone;
