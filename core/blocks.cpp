@@ -30,7 +30,7 @@ void TBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
     if (ruleAddresses != RuleAddresses) {
         for (TBlock& b : Blocks)
             b.Count = 0;
-        std::fill(std::begin(Covered), std::end(Covered), uint8_t(0));
+        std::fill(Covered, Covered + CodeSize, uint8_t(0)); // no block holds a byte beyond
         RuleAddresses = ruleAddresses;
     }
     // Most of memory is as it was: compare a word at a time, and where a
