@@ -354,9 +354,10 @@ TEST(BlockWrites, CodeWrittenByTheConsoleRunsNext) {
     EXPECT_EQ(batched.Regs[RegA], 99);
 }
 
-// Random machines run in slices, with a byte of memory changed between
-// slices as an edit during a run would, and two machines taking turns.
-TEST(RandomSlices, EditsBetweenSlicesMatchSingleSteps) {
+// Random machines run in slices, each by a kind of run picked at random with
+// a rule address of its own, with a byte of memory changed between slices
+// as an edit during a run would, and two machines taking turns.
+TEST(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
     Lines().clear();
     SetConsoleSink(Capture);
     for (unsigned seed = 0; seed < 30; ++seed) {
@@ -367,10 +368,28 @@ TEST(RandomSlices, EditsBetweenSlicesMatchSingleSteps) {
         for (int slice = 0; slice < 40; ++slice) {
             int k = slice % 2;
             int count = 64 + int(random() % 200);
-            TRunResult expected =
-                OneAtATime(single[k], count, true, [](const TMachine&) { return false; });
-            TRunResult result = RunUntilHalt(batched[k], count);
-            EXPECT_EQ(result.Executed, expected.Executed);
+            uint16_t ruleAddress = uint16_t(random() % MemorySize);
+            uint16_t stack = single[k].SP;
+            TRunResult expected, result;
+            switch (random() % 3) {
+            case 0:
+                expected =
+                    OneAtATime(single[k], count, true, [](const TMachine&) { return false; });
+                result = RunUntilHalt(batched[k], count);
+                break;
+            case 1:
+                expected = OneAtATime(single[k], count, false,
+                                      [&](const TMachine& m) { return m.PC > ruleAddress; });
+                result = RunThroughAddress(batched[k], count, ruleAddress);
+                break;
+            default:
+                expected = OneAtATime(single[k], count, true, [&](const TMachine& m) {
+                    return m.PC == ruleAddress && m.SP == stack;
+                });
+                result = RunUntilReturn(batched[k], count, ruleAddress, stack);
+            }
+            EXPECT_EQ(result.Executed, expected.Executed) << "slice " << slice;
+            EXPECT_EQ(result.End, expected.End) << "slice " << slice;
             ASSERT_TRUE(Same(batched[k], single[k])) << "slice " << slice;
             uint16_t address = uint16_t(random() % MemorySize);
             uint8_t value = uint8_t(random());
