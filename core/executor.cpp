@@ -355,12 +355,13 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 
 // A run: between two blocks (or two instructions taken alone) the rule and
-// the count are checked, and the next block is entered only when neither
-// can end the run inside it; else its first instruction runs alone. Inside a
-// block each step jumps straight to the next one's, so the processor
-// predicts each step from the one before, as it would the program's own
-// branches. PC lives in a local for the whole run and is stored when it ends.
-// Flattened: every step is inlined, or PC would have to live in memory.
+// the count are checked, and the next block is entered only when the count
+// cannot end the run inside it (the rule never can: no block holds an address
+// where it stops the run); else its first instruction runs alone. Inside a
+// block each step jumps straight to the next one's, so the processor predicts
+// each step from the one before, as it would the program's own branches. PC
+// lives in a local for the whole run and is stored when it ends. Flattened:
+// every step is inlined, or PC would have to live in memory.
 template <bool Cached, class TRule>
 [[gnu::flatten]] TRunResult RunSteps(TMachine& machine, int count, const TRule rule) {
     using namespace Execute;
