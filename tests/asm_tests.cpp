@@ -3,6 +3,7 @@
 #include "asm/numbers.h"
 #include "asm/table.h"
 #include "core/files.h"
+#include "shipped_table.h"
 
 #include <gtest/gtest.h>
 
@@ -116,16 +117,6 @@ std::string Hex2(int v) {
 
 std::string EntryText(const TMachine& m, int opcode) {
     return std::string(m.Mnemonics[opcode].View());
-}
-
-// The shipped table, loaded once by its bare name as the program does.
-const TMachine& ShippedMachine() {
-    static const TMachine loaded = [] {
-        TMachine m{};
-        LoadInstructionTable(m);
-        return m;
-    }();
-    return loaded;
 }
 
 fs::path WriteTempFile(const std::string& name, const std::string& content) {

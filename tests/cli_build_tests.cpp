@@ -1,9 +1,9 @@
 // zeb-cli build: source files in, images and listings out, and the examples.
 #include "asm/listing.h"
 #include "asm/source_assembler.h"
-#include "asm/table.h"
 #include "cli_support.h"
 #include "core/intel_hex.h"
+#include "shipped_table.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +143,7 @@ TEST_F(CliBuild, ListsAsItsBytesDecode) {
     TResult listed = Cli({"list", Dir / "calls.zeb"});
     EXPECT_EQ(listed.Code, 0);
 
-    TMachine m{};
-    LoadInstructionTable(m);
+    TMachine m = ShippedMachine();
     TBytes bytes = ReadBytes(Dir / "calls.zeb");
     ASSERT_EQ(bytes.size(), 1024u);
     std::copy(bytes.begin(), bytes.end(), m.Memory);

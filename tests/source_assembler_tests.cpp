@@ -5,7 +5,7 @@
 #include "asm/expression.h"
 #include "asm/listing.h"
 #include "asm/source_assembler.h"
-#include "asm/table.h"
+#include "shipped_table.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-const TMachine& Shipped() {
-    static const TMachine loaded = [] {
-        TMachine m{};
-        LoadInstructionTable(m);
-        return m;
-    }();
-    return loaded;
-}
 
 // ---------------------------------------------------------------------------
 // Expressions
@@ -141,7 +132,7 @@ void PrintTo(const TSourceCase& c, std::ostream* os) {
 }
 
 TSourceAssembly Assemble(const std::string& source, uint16_t org = 100) {
-    return AssembleSource(SourceLines(source), "prog.asm", org, Shipped().Mnemonics);
+    return AssembleSource(SourceLines(source), "prog.asm", org, ShippedMachine().Mnemonics);
 }
 
 class Source : public testing::TestWithParam<TSourceCase> {};
@@ -397,7 +388,7 @@ struct TOperandForm {
 };
 
 TEST(SourceAssembler, AgreesWithTheOneLineAssemblerOnEveryInstruction) {
-    const TMachine& table = Shipped();
+    const TMachine& table = ShippedMachine();
     const std::vector<TOperandForm> bytes = {{"12", 12},   {"0AH", 10},        {"-1", -1},
                                              {"255", 255}, {"10101010B", 170}, {"17O", 15}};
     const std::vector<TOperandForm> words = {{"1234", 1234},   {"0AH", 10},   {"-1", -1},
@@ -445,7 +436,7 @@ TEST(SourceAssembler, BytesDecodeToTheStatements) {
     TSourceAssembly a = Assemble("LXI SP,400H\nMVI A,'A'\nCALL sub\nOUT 2\nHLT\n"
                                  "sub: ADI -1\nRET\n");
     ASSERT_EQ(a.Errors, std::vector<std::string>{});
-    TMachine m = Shipped();
+    TMachine m = ShippedMachine();
     std::copy(a.Image.begin(), a.Image.end(), m.Memory);
     std::vector<std::string> texts;
     for (uint16_t address = 100; address < 114;) {

@@ -6,6 +6,19 @@ using namespace main_window_test;
 
 namespace {
 
+// The error a failed file command shows: `message`, or for "" the system's
+// own description, which names the file and is none of the command's own
+// texts (those start with ownStart).
+void ExpectFileError(const QString& error, const char* message, const QString& path,
+                     const char* ownStart) {
+    if (*message) {
+        EXPECT_EQ(error, QString::fromLatin1(message));
+        return;
+    }
+    EXPECT_FALSE(error.startsWith(QString::fromLatin1(ownStart))) << error.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+}
+
 // --- Files ------------------------------------------------------------------
 
 TEST_F(MainWindow, SaveNewOpenRoundTrip) {
@@ -233,12 +246,7 @@ TEST_P(SaveFault, ShowsOneErrorAndKeepsTheOldFileAndTheMark) {
     Dialogs.Inputs.push_back(QStringLiteral("1024"));
     QTest::mouseClick(Form->SpeedButton3, Qt::LeftButton);
     ASSERT_EQ(Dialogs.Errors.size(), 1);
-    if (*c.Message) {
-        EXPECT_EQ(Dialogs.Errors[0], QString::fromLatin1(c.Message));
-    } else {
-        EXPECT_FALSE(Dialogs.Errors[0].startsWith("Erro ")) << Dialogs.Errors[0].toStdString();
-        EXPECT_TRUE(Dialogs.Errors[0].contains(target)) << Dialogs.Errors[0].toStdString();
-    }
+    ExpectFileError(Dialogs.Errors[0], c.Message, target, "Erro ");
     EXPECT_TRUE(Form->Files->Modified);
     EXPECT_EQ(Form->Files->FileName, QFileInfo(target).absoluteFilePath());
     if (hasOld) {
@@ -318,12 +326,7 @@ TEST_P(OpenFault, ChangesNoMemory) {
         EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
     } else {
         ASSERT_EQ(Dialogs.Errors.size(), 1);
-        if (*c.Message) {
-            EXPECT_EQ(Dialogs.Errors[0], QString::fromLatin1(c.Message));
-        } else {
-            EXPECT_FALSE(Dialogs.Errors[0].startsWith("Error ")) << Dialogs.Errors[0].toStdString();
-            EXPECT_TRUE(Dialogs.Errors[0].contains(path)) << Dialogs.Errors[0].toStdString();
-        }
+        ExpectFileError(Dialogs.Errors[0], c.Message, path, "Error ");
     }
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), MemorySize), memory);
     EXPECT_EQ(Form->windowIconText(),
