@@ -56,7 +56,7 @@ TExpectation ParseExpectation(const std::string& text) {
         return {name, s.Kind, s.Index, ExpectedNumber(value, 0, high, name)};
     }
     // mem[ADDR] and port[P]
-    for (auto [prefix, kind, high] : {std::tuple{"mem[", K::Memory, MemorySize - 1},
+    for (auto [prefix, kind, high] : {std::tuple{"mem[", K::Memory, ClassicMemorySize - 1},
                                       std::tuple{"port[", K::Port, PortCount - 1}}) {
         std::string p = prefix;
         if (name.size() <= p.size() + 1 || name.compare(0, p.size(), p) != 0 || name.back() != ']')

@@ -109,7 +109,7 @@ void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome
     for (int p = 0; p < PortCount; ++p)
         out << (p ? "," : "") << int(m.Ports[p]);
     out << "],\"memory\":\"";
-    for (uint8_t b : m.Memory)
+    for (uint8_t b : UsedMemory(m))
         out << Hex[b >> 4] << Hex[b & 15];
     out << "\"}\n";
 }

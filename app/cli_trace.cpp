@@ -48,18 +48,18 @@ TTraceStep ExecuteTraced(TMachine& m, long number, std::ostringstream& console, 
     TInstructionText t = InstructionText(m, m.PC);
     step.Text = t.Text.substr(0, t.Text.find_last_not_of(' ') + 1);
     uint16_t a = m.PC;
-    for (int i = 0; i < t.Length; ++i, a = NextAddress(a))
+    for (int i = 0; i < t.Length; ++i, a = NextAddress(m, a))
         step.Bytes.push_back(ReadMemory(m, a));
     uint8_t opcode = ReadMemory(m, m.PC);
-    uint8_t port = ReadMemory(m, NextAddress(m.PC));
+    uint8_t port = ReadMemory(m, NextAddress(m, m.PC));
 
     console.str("");
     halted = ExecuteInstruction(m);
     step.Console = console.str();
     if (!step.Console.empty() && step.Console.back() == '\n') step.Console.pop_back();
-    // Stores above 1024 and ports above 7 do not exist: nothing happened.
+    // Stores beyond memory and ports above 7 do not exist: nothing happened.
     for (uint16_t address : WrittenAddresses(m, opcode))
-        if (address < MemorySize) step.Writes.push_back({address, m.Memory[address]});
+        if (address < MemorySizeOf(m)) step.Writes.push_back({address, m.Memory[address]});
     if (opcode == OutOpcode && port < PortCount) step.OutPort = port;
     return step;
 }

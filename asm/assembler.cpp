@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint16_t LastAsmAddress = 1023;
-
 std::string Normalise(std::string_view text, bool upper) {
     std::string s;
     s.reserve(text.size());
@@ -36,9 +34,14 @@ size_t ComparedLength(std::string_view entry, std::string_view line) {
     return n + 1;
 }
 
+// The last address the assembler writes: 1023, or 65535 under 64 KiB.
+uint16_t LastAsmAddress(const TMachine& m) {
+    return uint16_t(ProgramEnd(m) - 1);
+}
+
 // Advances past a written byte; false at the last address the assembler writes.
 bool Advance(TMachine& m) {
-    if (m.AsmAddress == LastAsmAddress) {
+    if (m.AsmAddress == LastAsmAddress(m)) {
         m.AsmAddress = 0;
         return false;
     }
@@ -63,7 +66,7 @@ uint8_t AssembleLine(TMachine& m, std::string_view text) {
         if (n > best) best = n, opcode = i, entry = std::move(candidate);
     }
     if (opcode < 0) return AsmNoMatch;
-    if (m.AsmAddress > LastAsmAddress) { // nothing may be written past 1023
+    if (m.AsmAddress > LastAsmAddress(m)) { // nothing may be written past it
         m.AsmAddress = 0;
         return AsmEndOfMemory;
     }

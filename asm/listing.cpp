@@ -35,10 +35,10 @@ TInstructionText InstructionText(const TMachine& m, uint16_t address) {
 
 std::optional<std::string> FormatListingLine(const TMachine& m, uint16_t& listAddress) {
     uint16_t a = listAddress;
-    if (a >= 1024) return std::nullopt;
+    if (a >= ProgramEnd(m)) return std::nullopt;
     TInstructionText t = InstructionText(m, a);
-    if (t.HasWord && a == 1023) return std::nullopt;
-    listAddress = uint16_t(a + t.Length);
+    if (a + t.Length > MemorySizeOf(m)) return std::nullopt; // a word at 1023
+    listAddress = uint16_t(a + t.Length);                    // 0 after the last byte of 64 KiB
     char head[8];
     std::snprintf(head, sizeof head, "%04u: ", unsigned(a));
     return head + t.Text;
@@ -47,8 +47,11 @@ std::optional<std::string> FormatListingLine(const TMachine& m, uint16_t& listAd
 std::vector<std::string> ListingLines(const TMachine& m) {
     std::vector<std::string> lines;
     uint16_t a = 0;
-    while (std::optional<std::string> line = FormatListingLine(m, a))
+    do {
+        std::optional<std::string> line = FormatListingLine(m, a);
+        if (!line) break;
         lines.push_back(*line);
+    } while (a != 0); // under 64 KiB the address wraps to 0 after the last instruction
     return lines;
 }
 

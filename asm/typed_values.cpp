@@ -32,6 +32,6 @@ uint16_t WriteTypedMemoryByte(TMachine& m, int address, std::string_view text) {
     uint16_t code = ParseNumber(text, value);
     if (code != 0) return code;
     // No range check on the value: 256 stores 0, 300 stores 44, -1 stores 255.
-    if (address >= 0 && address < MemorySize) m.Memory[address] = uint8_t(value);
+    if (address >= 0 && address < MemorySizeOf(m)) m.Memory[address] = uint8_t(value);
     return 0;
 }

@@ -148,7 +148,7 @@ class TBlockCache {
     }
 
   private:
-    static constexpr int CodeSize = MemorySize - 1; // blocks hold bytes 0..1023
+    static constexpr int CodeSize = ClassicMemorySize - 1; // blocks hold bytes 0..1023
     static constexpr int WidestBlock = 3 * TBlock::MaxInstructions;
 
     const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);

@@ -123,11 +123,12 @@ template <class TState> inline void ComplementCarry(TState& m) {
 }
 
 // The stack.
-// Both bytes in memory, the common case, take one test; a pair at 1024 and
-// 1025, or one that wraps at 65536, is taken a byte at a time.
+// Both bytes in memory, the common case, take one test; a pair across the
+// end of memory (1024 and 1025), or one that wraps at 65536, is taken a
+// byte at a time.
 template <class TState> inline void Push(TState& m, uint8_t high, uint8_t low) {
     uint16_t sp = uint16_t(m.SP - 2);
-    if (sp < MemorySize - 1) [[likely]] {
+    if (sp < MemorySizeOf(m) - 1) [[likely]] {
         m.Memory[sp + 1] = high;
         m.Memory[sp] = low;
     } else {
@@ -139,7 +140,7 @@ template <class TState> inline void Push(TState& m, uint8_t high, uint8_t low) {
 template <class TState> inline uint16_t Pop(TState& m) {
     uint16_t sp = m.SP;
     m.SP = uint16_t(sp + 2);
-    if (sp < MemorySize - 1) [[likely]]
+    if (sp < MemorySizeOf(m) - 1) [[likely]]
         return MakeWord(m.Memory[sp + 1], m.Memory[sp]);
     return MakeWord(ReadMemory(m, uint16_t(sp + 1)), ReadMemory(m, sp));
 }
@@ -252,8 +253,10 @@ template <class TRule> TBlockCache BlockCache;
 
 // A run's copy of the machine's registers, flags, SP and write record, which
 // the compiler can keep in host registers for the whole run; memory and the
-// ports stay the machine's own. The steps work on it as on the machine.
-struct TRunState {
+// ports stay the machine's own. The steps work on it as on the machine. Its
+// memory's size is part of its type, so each layout has its own loop and
+// under 64 KiB no access tests its address.
+template <int Size> struct TRunState {
     uint8_t B, C, D, E, H, L, A, F, M;
     TCondBytes CondBytes;
     uint8_t AC;
@@ -264,6 +267,7 @@ struct TRunState {
     uint8_t* const Ports;
 
     explicit TRunState(TMachine& m) : Memory(m.Memory), Ports(m.Ports) { LoadFrom(m); }
+    friend constexpr int MemorySizeOf(const TRunState&) { return Size; }
     void LoadFrom(const TMachine& m) {
         for (int i = 0; i < 9; ++i)
             Reg(*this, i) = m.Regs[i];
@@ -323,13 +327,15 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 // After a step that wrote memory: on to the block's next step, unless the
 // write changed decoded code, which ends the block after this instruction.
-[[gnu::always_inline]] inline const void* AfterWrite(TBlockCache& cache, const TRunState& m,
+template <class TState>
+[[gnu::always_inline]] inline const void* AfterWrite(TBlockCache& cache, const TState& m,
                                                      const TDecodedStep*& d, const void* cut) {
     if (cache.Wrote(m.WriteAddress)) [[unlikely]]
         return cut;
     return (++d)->Step;
 }
-[[gnu::always_inline]] inline const void* AfterWordWrite(TBlockCache& cache, const TRunState& m,
+template <class TState>
+[[gnu::always_inline]] inline const void* AfterWordWrite(TBlockCache& cache, const TState& m,
                                                          const TDecodedStep*& d, const void* cut) {
     if (cache.WroteWord(m.WriteAddress)) [[unlikely]]
         return cut;
@@ -362,7 +368,7 @@ inline uint8_t Byte(const TDecodedStep* d) {
 // each step from the one before, as it would the program's own branches. PC
 // lives in a local for the whole run and is stored when it ends. Flattened:
 // every step is inlined, or PC would have to live in memory.
-template <bool Cached, class TRule>
+template <bool Cached, int Size, class TRule>
 [[gnu::flatten]] TRunResult RunSteps(TMachine& machine, int count, const TRule rule) {
     using namespace Execute;
     // A table, one opcode a place.
@@ -406,7 +412,7 @@ template <bool Cached, class TRule>
     TBlockCache& cache = BlockCache<TRule>;
     constexpr bool cached = Cached;
     if (cached) cache.Resync(machine, rule.Addresses());
-    TRunState m(machine);
+    TRunState<Size> m(machine);
     unsigned pc = machine.PC;
     int left = count;
     const TDecodedStep* d = nullptr;
@@ -728,11 +734,13 @@ CountEnd:
 }
 
 // Short runs take each instruction alone; the two kinds are compiled apart,
-// so that neither tests which it is.
+// so that neither tests which it is. Each layout has its own loops.
 template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule rule) {
     if (count <= 0) return {};
-    if (count >= ShortestCachedRun) return RunSteps<true>(machine, count, rule);
-    return RunSteps<false>(machine, count, rule);
+    if (machine.Layout == TMemoryLayout::Kit64K)
+        return RunSteps<false, KitMemorySize>(machine, count, rule);
+    if (count >= ShortestCachedRun) return RunSteps<true, ClassicMemorySize>(machine, count, rule);
+    return RunSteps<false, ClassicMemorySize>(machine, count, rule);
 }
 
 } // namespace

@@ -26,6 +26,6 @@ TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress);
 TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer);
 
 // The address of the HLT that ended a run: the fetch before PC.
-constexpr uint16_t HaltAddress(uint16_t pc) {
-    return pc == 0 ? MemorySize - 1 : uint16_t(pc - 1);
+inline uint16_t HaltAddress(const TMachine& m, uint16_t pc) {
+    return pc == 0 ? LastAddress(m) : uint16_t(pc - 1);
 }

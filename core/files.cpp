@@ -109,7 +109,7 @@ bool ReadFileUpTo(const fs::path& file, size_t limit, std::string& bytes) {
 
 int LoadProgramImage(TMachine& m, const fs::path& file) {
     std::string bytes;
-    if (!ReadFileUpTo(file, 1024, bytes)) return 1;
+    if (!ReadFileUpTo(file, size_t(ProgramEnd(m)), bytes)) return 1;
     std::copy(bytes.begin(), bytes.end(), m.Memory);
     return 0;
 }
@@ -181,6 +181,6 @@ int SaveFileBytes(const fs::path& file, const void* data, size_t size) {
 }
 
 int SaveProgramImage(const TMachine& m, const fs::path& file, int quantity) {
-    if (quantity < 1 || quantity > MemorySize) return 2;
+    if (quantity < 1 || quantity > MemorySizeOf(m)) return 2;
     return SaveFileBytes(file, m.Memory, size_t(quantity));
 }

@@ -44,9 +44,11 @@ bool ReadFileUpTo(const std::filesystem::path& file, size_t limit, std::string& 
 int SaveFileBytes(const std::filesystem::path& file, const void* data, size_t size);
 
 // Raw memory images from address 0.
-// 0: the file was read; 1: it is longer than 1024 bytes (memory unchanged).
+// 0: the file was read; 1: it is longer than the program end, 1024 bytes
+// (65536 under 64 KiB); memory unchanged.
 int LoadProgramImage(TMachine& m, const std::filesystem::path& file);
-// 0: Q bytes written; 1: too little free space; 2: Q outside 1..1025.
+// 0: Q bytes written; 1: too little free space; 2: Q outside 1..memory size
+// (1025, or 65536 under 64 KiB).
 // The image goes to a temporary file renamed over the target, so a failed
 // save never damages the file that was there.
 int SaveProgramImage(const TMachine& m, const std::filesystem::path& file, int quantity);

@@ -11,10 +11,11 @@ void TMnemonic::Assign(std::string_view text) {
 }
 
 void ResetMachine(TMachine& m) {
+    // The whole record, so a classic machine never keeps bytes from 64 KiB.
     std::fill(std::begin(m.Memory), std::end(m.Memory), 0);
     std::fill(std::begin(m.Ports), std::end(m.Ports), 255);
     std::fill(std::begin(m.Regs), std::end(m.Regs), 0);
-    m.SP = 1024;
+    m.SP = LastAddress(m);
     m.PC = 100;
     m.AsmAddress = 100;
     const uint8_t flagsClear[8] = {1, 0, 1, 0, 1, 0, 1, 0};

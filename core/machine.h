@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-constexpr int MemorySize = 1025; // addresses 0..1024
 constexpr int PortCount = 8;
 constexpr int MnemonicCapacity = 10;
 
@@ -31,18 +31,44 @@ struct TMnemonic {
     void Assign(std::string_view text);
 };
 
+// How much memory there is. Classic: 1025 bytes, addresses 0..1024, the
+// default. Kit64K: a trainer kit's 65536 bytes, every address real.
+enum class TMemoryLayout : uint8_t { Classic, Kit64K };
+
+constexpr int ClassicMemorySize = 1025;
+constexpr int KitMemorySize = 65536;
+// The record has room for the larger layout; the classic one uses the
+// first 1025 bytes and never reads or writes the rest.
+constexpr int MemoryCapacity = KitMemorySize;
+
+// Bytes of memory: addresses 0..size-1 exist.
+constexpr int LayoutSize(TMemoryLayout layout) {
+    return layout == TMemoryLayout::Kit64K ? KitMemorySize : ClassicMemorySize;
+}
+// The last address: fetch wraps after it, and SP starts there.
+constexpr uint16_t LayoutLastAddress(TMemoryLayout layout) {
+    return uint16_t(LayoutSize(layout) - 1);
+}
+// One past the addresses a program uses: the line assembler writes, the
+// listing lists and a program image holds 0..end-1. The classic layout
+// stops one byte short of its memory (1024); the kit's uses all of it.
+constexpr int LayoutProgramEnd(TMemoryLayout layout) {
+    return layout == TMemoryLayout::Kit64K ? KitMemorySize : ClassicMemorySize - 1;
+}
+
 struct TMachine {
     uint16_t SP;
     uint16_t PC;
     uint16_t AsmAddress;
     uint16_t WriteAddress;
     TMnemonic Mnemonics[256];
-    uint8_t Memory[MemorySize];
-    uint8_t Regs[9]; // B, C, D, E, H, L, A, F, M
-    uint8_t Cond[8]; // NZ, Z, NC, C, PO, PE, P, M
+    uint8_t Memory[MemoryCapacity]; // LayoutSize(Layout) bytes in use
+    uint8_t Regs[9];                // B, C, D, E, H, L, A, F, M
+    uint8_t Cond[8];                // NZ, Z, NC, C, PO, PE, P, M
     uint8_t Ports[PortCount];
     uint8_t WriteKind;
     uint8_t AC;
+    TMemoryLayout Layout; // Classic in a zeroed record; New keeps it
 };
 
 // The one machine of the process; every byte is 0 until the first reset.
@@ -62,19 +88,42 @@ constexpr TWordBytes SplitWord(uint16_t v) {
     return {uint8_t(v >> 8), uint8_t(v & 0xFF)};
 }
 
-// Only addresses 0..1024 exist: reads above give 0 and writes there are dropped.
-// For the machine, or anything that holds its Memory.
-template <class TState> inline uint8_t ReadMemory(const TState& m, uint16_t address) {
-    return address < MemorySize ? m.Memory[address] : 0;
+inline int MemorySizeOf(const TMachine& m) {
+    return LayoutSize(m.Layout);
 }
-template <class TState> inline void WriteMemory(TState& m, uint16_t address, uint8_t value) {
-    if (address < MemorySize) m.Memory[address] = value;
+inline uint16_t LastAddress(const TMachine& m) {
+    return LayoutLastAddress(m.Layout);
+}
+inline int ProgramEnd(const TMachine& m) {
+    return LayoutProgramEnd(m.Layout);
 }
 
-// The address a fetch at `address` moves on to: after the last memory byte,
-// 1024, execution wraps to 0.
-constexpr uint16_t NextAddress(uint16_t address) {
-    return address == MemorySize - 1 ? 0 : uint16_t(address + 1);
+// The bytes of memory that exist under the machine's layout.
+inline std::span<uint8_t> UsedMemory(TMachine& m) {
+    return {m.Memory, size_t(MemorySizeOf(m))};
+}
+inline std::span<const uint8_t> UsedMemory(const TMachine& m) {
+    return {m.Memory, size_t(MemorySizeOf(m))};
+}
+
+// Only addresses below the layout's size exist: reads above give 0 and
+// writes there are dropped. For the machine, or anything that holds its
+// Memory and answers MemorySizeOf (a run's state knows it at compile time,
+// so under 64 KiB the test vanishes).
+template <class TState> inline uint8_t ReadMemory(const TState& m, uint16_t address) {
+    return address < MemorySizeOf(m) ? m.Memory[address] : 0;
+}
+template <class TState> inline void WriteMemory(TState& m, uint16_t address, uint8_t value) {
+    if (address < MemorySizeOf(m)) m.Memory[address] = value;
+}
+
+// The address a fetch at `address` moves on to: after the last memory byte
+// (1024, or 65535 under 64 KiB) execution wraps to 0.
+constexpr uint16_t NextAddress(int memorySize, uint16_t address) {
+    return address == memorySize - 1 ? 0 : uint16_t(address + 1);
+}
+inline uint16_t NextAddress(const TMachine& m, uint16_t address) {
+    return NextAddress(MemorySizeOf(m), address);
 }
 
 // Reads the byte at pc and advances pc. The executor passes a copy of PC that
@@ -82,10 +131,11 @@ constexpr uint16_t NextAddress(uint16_t address) {
 // one, always below 65536, so that it indexes memory without widening.
 template <class TAddress> inline uint8_t FetchByteAt(const TMachine& m, TAddress& pc) {
     // Below the last byte, the common case, one test covers both rules.
-    if (pc < MemorySize - 1) [[likely]]
+    int size = MemorySizeOf(m);
+    if (pc < unsigned(size - 1)) [[likely]]
         return m.Memory[pc++];
     uint16_t address = uint16_t(pc);
-    pc = NextAddress(address);
+    pc = NextAddress(size, address);
     return ReadMemory(m, address);
 }
 

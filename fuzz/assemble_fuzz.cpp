@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     LoadInstructionTable(Base, ZEB_TABLE_FILE);
     // A pattern, so that a byte put back after a rejected line is told from
     // a byte left as the assembler wrote it.
-    for (int i = 0; i < MemorySize; ++i)
+    for (int i = 0; i < ClassicMemorySize; ++i)
         Base.Memory[i] = uint8_t(i * 7 + 3);
     return 0;
 }
@@ -34,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t code = AssembleLine(M, line);
 
     FUZZ_CHECK(code <= AsmEndOfMemory);
-    FUZZ_CHECK(M.Memory[MemorySize - 1] == Base.Memory[MemorySize - 1]);
+    FUZZ_CHECK(M.Memory[ClassicMemorySize - 1] == Base.Memory[ClassicMemorySize - 1]);
     FUZZ_CHECK(std::memcmp(M.Mnemonics, Base.Mnemonics, sizeof M.Mnemonics) == 0);
     FUZZ_CHECK(M.PC == Base.PC && M.SP == Base.SP);
     FUZZ_CHECK(std::memcmp(M.Regs, Base.Regs, sizeof M.Regs) == 0);
 
     // The bytes written, if any, form one run from the start address on.
-    int first = MemorySize, last = -1;
-    for (int i = 0; i < MemorySize; ++i)
+    int first = ClassicMemorySize, last = -1;
+    for (int i = 0; i < ClassicMemorySize; ++i)
         if (M.Memory[i] != Base.Memory[i]) {
-            if (first == MemorySize) first = i;
+            if (first == ClassicMemorySize) first = i;
             last = i;
         }
     switch (code) {

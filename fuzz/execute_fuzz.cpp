@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.AC = data[14] >> 4 & 1;
     }
     std::memcpy(m.Ports, data + 23, sizeof m.Ports);
-    size_t image = std::min<size_t>(size - HeaderSize, MemorySize);
+    size_t image = std::min<size_t>(size - HeaderSize, ClassicMemorySize);
     std::memcpy(m.Memory, data + HeaderSize, image);
     const uint16_t asmAddress = m.AsmAddress = 0x1234;
 

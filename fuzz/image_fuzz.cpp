@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m = Table;
     ResetMachine(m);
     // Bytes the file does not reach keep what was there.
-    std::memset(m.Memory, 0xE7, sizeof m.Memory);
+    std::memset(m.Memory, 0xE7, ClassicMemorySize);
     const TMachine before = m;
 
     G.Arm();
@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(code == 0);
     FUZZ_CHECK(std::equal(data, data + size, m.Memory));
-    FUZZ_CHECK(
-        std::all_of(m.Memory + size, m.Memory + MemorySize, [](uint8_t b) { return b == 0xE7; }));
+    FUZZ_CHECK(std::all_of(m.Memory + size, m.Memory + ClassicMemorySize,
+                           [](uint8_t b) { return b == 0xE7; }));
 
     G.Arm();
     std::vector<std::string> lines = ListingLines(m);
-    FUZZ_CHECK(!lines.empty() && lines.size() <= size_t(MemorySize));
+    FUZZ_CHECK(!lines.empty() && lines.size() <= size_t(ClassicMemorySize));
     RunUntilHalt(m, 3000);
     G.Disarm();
     return 0;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint16_t code = WriteTypedMemoryByte(m, target, text);
         int32_t value = 0;
         FUZZ_CHECK(code == ParseNumber(text, value));
-        if (code == 0 && target >= 0 && target < MemorySize)
+        if (code == 0 && target >= 0 && target < ClassicMemorySize)
             Expected.Memory[target] = uint8_t(value);
     }
     G.Disarm();

@@ -460,7 +460,7 @@ class AssembleLineTest : public testing::TestWithParam<TAsmCase> {};
 TEST_P(AssembleLineTest, Assembles) {
     const TAsmCase& c = GetParam();
     TMachine m = ShippedMachine();
-    for (int a = 0; a < MemorySize; ++a)
+    for (int a = 0; a < ClassicMemorySize; ++a)
         m.Memory[a] = Pattern(a);
     m.AsmAddress = c.Address;
     m.WriteKind = Unwritten;
@@ -468,12 +468,12 @@ TEST_P(AssembleLineTest, Assembles) {
 
     EXPECT_EQ(AssembleLine(m, c.Line), c.Code);
     EXPECT_EQ(m.AsmAddress, c.AsmAfter);
-    std::vector<uint8_t> expected(MemorySize);
-    for (int a = 0; a < MemorySize; ++a)
+    std::vector<uint8_t> expected(ClassicMemorySize);
+    for (int a = 0; a < ClassicMemorySize; ++a)
         expected[a] = Pattern(a);
     for (size_t i = 0; i < c.Bytes.size(); ++i)
         expected[c.Address + i] = c.Bytes[i];
-    for (int a = 0; a < MemorySize; ++a)
+    for (int a = 0; a < ClassicMemorySize; ++a)
         EXPECT_EQ(m.Memory[a], expected[a]) << "address " << a;
     if (!c.Bytes.empty()) {
         EXPECT_EQ(m.WriteKind, c.WriteKind);

@@ -98,6 +98,7 @@ void ExpectMachine(const TMachine& want, const TMachine& got) {
     ExpectBytes("Cond", want.Cond, got.Cond);
     ExpectBytes("Ports", want.Ports, got.Ports);
     EXPECT_EQ(got.AC, want.AC) << "AC";
+    EXPECT_EQ(got.Layout, want.Layout) << "Layout";
     EXPECT_EQ(std::memcmp(got.Mnemonics, want.Mnemonics, sizeof want.Mnemonics), 0) << "Mnemonics";
 }
 
@@ -177,7 +178,7 @@ auto ByName = [](const auto& info) { return std::string(info.param.Name); };
 using MachineState = Core;
 
 TEST_F(MachineState, ResetClearsEverythingButTableAndWriteRecord) {
-    std::fill(std::begin(m.Memory), std::end(m.Memory), 0xAB);
+    std::ranges::fill(UsedMemory(m), 0xAB);
     std::fill(std::begin(m.Regs), std::end(m.Regs), 0xAB);
     std::fill(std::begin(m.Cond), std::end(m.Cond), 1);
     std::fill(std::begin(m.Ports), std::end(m.Ports), 0);
@@ -189,7 +190,7 @@ TEST_F(MachineState, ResetClearsEverythingButTableAndWriteRecord) {
 
     ResetMachine(m);
 
-    std::fill(std::begin(want.Memory), std::end(want.Memory), 0);
+    std::ranges::fill(UsedMemory(want), 0);
     std::fill(std::begin(want.Regs), std::end(want.Regs), 0);
     const uint8_t cond[8] = {1, 0, 1, 0, 1, 0, 1, 0}; // NZ NC PO P
     std::copy(std::begin(cond), std::end(cond), want.Cond);

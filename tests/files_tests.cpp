@@ -41,7 +41,7 @@ TBytes Pattern(size_t size, uint8_t seed) {
 }
 
 TBytes MemoryOf(const TMachine& m) {
-    return TBytes(std::begin(m.Memory), std::end(m.Memory));
+    return TBytes(UsedMemory(m).begin(), UsedMemory(m).end());
 }
 
 std::vector<std::string> Entries(const fs::path& dir) {
@@ -57,7 +57,7 @@ std::vector<std::string> Entries(const fs::path& dir) {
 TMachine FilledMachine() {
     TMachine m{};
     ResetMachine(m);
-    std::fill(std::begin(m.Memory), std::end(m.Memory), 0xAA);
+    std::ranges::fill(UsedMemory(m), 0xAA);
     for (int r = 0; r < 9; ++r)
         m.Regs[r] = uint8_t(r + 1);
     m.PC = 321;
@@ -75,7 +75,7 @@ TEST_F(ProgramImage, ShortFileChangesOnlyItsOwnAddresses) {
     WriteBytes(Dir / "ten.zeb", file);
     TMachine m = FilledMachine();
     EXPECT_EQ(LoadProgramImage(m, Dir / "ten.zeb"), 0);
-    TBytes expected(MemorySize, 0xAA);
+    TBytes expected(ClassicMemorySize, 0xAA);
     std::copy(file.begin(), file.end(), expected.begin());
     EXPECT_EQ(MemoryOf(m), expected);
     EXPECT_EQ(m.PC, 321);
@@ -87,7 +87,7 @@ TEST_F(ProgramImage, EmptyFileChangesNothing) {
     WriteBytes(Dir / "empty.zeb", {});
     TMachine m = FilledMachine();
     EXPECT_EQ(LoadProgramImage(m, Dir / "empty.zeb"), 0);
-    EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+    EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
 }
 
 TEST_F(ProgramImage, FullImageLeavesLastByte) {
@@ -104,7 +104,7 @@ TEST_F(ProgramImage, TooLongFileIsRefusedWithMemoryUnchanged) {
         WriteBytes(Dir / "long.zeb", Pattern(size, 5));
         TMachine m = FilledMachine();
         EXPECT_EQ(LoadProgramImage(m, Dir / "long.zeb"), 1) << size;
-        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA)) << size;
+        EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA)) << size;
     }
 }
 
@@ -120,14 +120,14 @@ TEST_F(ProgramImage, LoadFailuresOfTheFileSystemThrow) {
         } catch (const TFileError& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
         }
-        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+        EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
     }
 }
 
 TEST_F(ProgramImage, SaveWritesExactlyQuantityBytes) {
     TMachine m{};
     ResetMachine(m);
-    TBytes memory = Pattern(MemorySize, 9);
+    TBytes memory = Pattern(ClassicMemorySize, 9);
     std::copy(memory.begin(), memory.end(), m.Memory);
     for (int quantity : {1, 12, 1024, 1025}) {
         const fs::path file = Dir / ("q" + std::to_string(quantity) + ".zeb");
@@ -162,7 +162,7 @@ TEST_F(ProgramImage, SaveReplacesAnExistingFileWhole) {
     fs::permissions(file, fs::perms(0640));
     TMachine m{};
     ResetMachine(m);
-    TBytes memory = Pattern(MemorySize, 4);
+    TBytes memory = Pattern(ClassicMemorySize, 4);
     std::copy(memory.begin(), memory.end(), m.Memory);
     EXPECT_EQ(SaveProgramImage(m, file, 12), 0);
     EXPECT_EQ(ReadBytes(file), TBytes(memory.begin(), memory.begin() + 12));
@@ -253,10 +253,10 @@ TEST_F(ProgramImage, UnsizedSourcesAreReadLikeFiles) {
     ASSERT_EQ(::mkfifo((Dir / "pipe.zeb").c_str(), 0600), 0);
     TMachine m = FilledMachine();
     EXPECT_EQ(LoadProgramImage(m, Dir / "pipe.zeb"), 0);
-    EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+    EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
     if (fs::exists("/dev/zero")) {
         EXPECT_EQ(LoadProgramImage(m, "/dev/zero"), 1);
-        EXPECT_EQ(MemoryOf(m), TBytes(MemorySize, 0xAA));
+        EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
     }
 }
 

@@ -190,14 +190,14 @@ class HexFile : public testing::Test {
 // A HEX file loads like a raw image of 1024 bytes: unnamed bytes become 0,
 // byte 1024 stays; a bad one changes nothing and its error names the line.
 TEST_F(HexFile, LoadsOverMemoryOrChangesNothing) {
-    for (int a = 0; a < MemorySize; ++a)
+    for (int a = 0; a < ClassicMemorySize; ++a)
         M.Memory[a] = 0xAA;
     Write(Dir.Path / "bad.hex", Record(0, 0, {1}) + Record(0, 2000, {1}) + End);
     std::optional<THexError> error = LoadHexImage(M, Dir.Path / "bad.hex");
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(HexErrorText("bad.hex", *error),
               "bad.hex:2: address 2000 is outside the memory (0..1023)");
-    for (int a = 0; a < MemorySize; ++a)
+    for (int a = 0; a < ClassicMemorySize; ++a)
         ASSERT_EQ(M.Memory[a], 0xAA) << a;
 
     Write(Dir.Path / "good.hex", Record(0, 100, {0x76}) + End);

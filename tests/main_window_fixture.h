@@ -182,8 +182,8 @@ class MainWindow : public testing::Test {
 
     // The memory view shows every byte as it is in memory.
     static void ExpectMemoryViewShowsMemory(const QListWidget* view) {
-        ASSERT_EQ(view->count(), MemorySize);
-        for (int a = 0; a < MemorySize; ++a)
+        ASSERT_EQ(view->count(), ClassicMemorySize);
+        for (int a = 0; a < ClassicMemorySize; ++a)
             ASSERT_EQ(view->item(a)->text(), MemoryLine(a, Machine.Memory[a])) << "line " << a;
     }
 

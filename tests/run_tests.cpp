@@ -43,12 +43,12 @@ TMachine RandomMachine(unsigned seed) {
     auto byte = [&] { return uint8_t(random()); };
     TMachine m{};
     ResetMachine(m);
-    for (int a = 0; a < MemorySize;) {
+    for (int a = 0; a < ClassicMemorySize;) {
         uint8_t op = byte();
         m.Memory[a++] = op;
         int length = Length(op);
-        unsigned operand = length == 3 ? random() % MemorySize : byte();
-        for (int k = 1; k < length && a < MemorySize; ++k)
+        unsigned operand = length == 3 ? random() % ClassicMemorySize : byte();
+        for (int k = 1; k < length && a < ClassicMemorySize; ++k)
             m.Memory[a++] = uint8_t(operand >> (8 * (k - 1)));
     }
     for (uint8_t& r : m.Regs)
@@ -61,8 +61,8 @@ TMachine RandomMachine(unsigned seed) {
     m.AC = byte() & 1;
     for (uint8_t& p : m.Ports)
         p = byte();
-    m.PC = uint16_t(random() % MemorySize);
-    m.SP = uint16_t(random() % MemorySize);
+    m.PC = uint16_t(random() % ClassicMemorySize);
+    m.SP = uint16_t(random() % ClassicMemorySize);
     return m;
 }
 
@@ -368,7 +368,7 @@ TEST(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
         for (int slice = 0; slice < 40; ++slice) {
             int k = slice % 2;
             int count = 64 + int(random() % 200);
-            uint16_t ruleAddress = uint16_t(random() % MemorySize);
+            uint16_t ruleAddress = uint16_t(random() % ClassicMemorySize);
             uint16_t stack = single[k].SP;
             TRunResult expected, result;
             switch (random() % 3) {
@@ -391,7 +391,7 @@ TEST(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
             EXPECT_EQ(result.Executed, expected.Executed) << "slice " << slice;
             EXPECT_EQ(result.End, expected.End) << "slice " << slice;
             ASSERT_TRUE(Same(batched[k], single[k])) << "slice " << slice;
-            uint16_t address = uint16_t(random() % MemorySize);
+            uint16_t address = uint16_t(random() % ClassicMemorySize);
             uint8_t value = uint8_t(random());
             single[k].Memory[address] = batched[k].Memory[address] = value;
         }
@@ -415,16 +415,16 @@ TEST_F(RunRules, HaltEndsARunAndCountsAsExecuted) {
     EXPECT_EQ(r.Executed, 3);
     EXPECT_EQ(r.End, TRunEnd::Halt);
     EXPECT_EQ(m.PC, 103);
-    EXPECT_EQ(HaltAddress(m.PC), 102);
+    EXPECT_EQ(HaltAddress(m, m.PC), 102);
     EXPECT_EQ(m.Regs[RegA], 1);
 }
 
 TEST_F(RunRules, HaltAtTheLastByteWrapsAndIsFound) {
-    m.Memory[MemorySize - 1] = 0x76;
-    m.PC = MemorySize - 1;
+    m.Memory[ClassicMemorySize - 1] = 0x76;
+    m.PC = ClassicMemorySize - 1;
     EXPECT_EQ(RunUntilHalt(m, 5).End, TRunEnd::Halt);
     EXPECT_EQ(m.PC, 0);
-    EXPECT_EQ(HaltAddress(m.PC), MemorySize - 1);
+    EXPECT_EQ(HaltAddress(m, m.PC), ClassicMemorySize - 1);
 }
 
 TEST_F(RunRules, NoCountExecutesNothing) {

@@ -69,7 +69,7 @@ TEST_F(MainWindow, MemoryByteWithoutSelectionOrCancelledStoresNothing) {
     QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
     EXPECT_EQ(Dialogs.InputCaptions.size(), 2);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
-    for (int a = 0; a < MemorySize; ++a)
+    for (int a = 0; a < ClassicMemorySize; ++a)
         ASSERT_EQ(Machine.Memory[a], 0) << a;
     EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 3);
 }

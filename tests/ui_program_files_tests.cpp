@@ -318,7 +318,7 @@ TEST_P(OpenFault, ChangesNoMemory) {
     // A byte stored through the memory view shows in the listing only after
     // a refill.
     StoreByte(100, "3EH");
-    QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), MemorySize);
+    QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
 
@@ -328,7 +328,7 @@ TEST_P(OpenFault, ChangesNoMemory) {
         ASSERT_EQ(Dialogs.Errors.size(), 1);
         ExpectFileError(Dialogs.Errors[0], c.Message, path, "Error ");
     }
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), MemorySize), memory);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize), memory);
     EXPECT_EQ(Form->windowIconText(),
               c.Read ? "Zeb - " + QFileInfo(path).fileName() : QStringLiteral("Zeb"));
     EXPECT_EQ(Form->Listing->ListBox1->item(100)->text(),

@@ -42,7 +42,7 @@ struct TDisplays {
 std::array<unsigned, 10> Values(const TMachine& m) {
     const uint8_t* r = m.Regs;
     unsigned at = MakeWord(r[RegH], r[RegL]);
-    unsigned mem = at < MemorySize ? m.Memory[at] : 0;
+    unsigned mem = at < ClassicMemorySize ? m.Memory[at] : 0;
     return {r[RegB], r[RegC], r[RegD], r[RegE], r[RegH], r[RegL], r[RegA], mem, m.PC, m.SP};
 }
 
@@ -54,7 +54,7 @@ class TReference {
                bool ioVisible)
         : Machine_(std::make_unique<TMachine>(start)), Shown(shown), Listing(listing),
           IoVisible(ioVisible) {
-        for (int a = 0; a < MemorySize; ++a)
+        for (int a = 0; a < ClassicMemorySize; ++a)
             RowByte[a] = -1;
     }
 
@@ -63,7 +63,7 @@ class TReference {
         TMachine& m = *Machine_;
         uint16_t pc = m.PC;
         std::array<unsigned, 10> before = Values(m);
-        std::memcpy(MemoryBefore, m.Memory, MemorySize);
+        std::memcpy(MemoryBefore, m.Memory, ClassicMemorySize);
         bool halted = ExecuteInstruction(m);
         std::array<unsigned, 10> after = Values(m);
         for (int k = 0; k < 10; ++k) {
@@ -73,7 +73,7 @@ class TReference {
         }
         First = false;
         // Every byte the instruction wrote, pushes included, is shown.
-        for (int a = 0; a < MemorySize; ++a)
+        for (int a = 0; a < ClassicMemorySize; ++a)
             if (m.Memory[a] != MemoryBefore[a]) RowByte[a] = m.Memory[a];
         if (IoVisible) std::memcpy(Shown.Leds.data(), m.Ports, PortCount);
         LastPc = pc;
@@ -86,7 +86,7 @@ class TReference {
         std::array<unsigned, 10> v = Values(*Machine_);
         for (int k = 0; k < 10; ++k)
             d.Texts[k] = QString::number(v[k]);
-        for (int a = 0; a < MemorySize && a < d.Memory.size(); ++a)
+        for (int a = 0; a < ClassicMemorySize && a < d.Memory.size(); ++a)
             if (RowByte[a] >= 0)
                 d.Memory[a] = QString::asprintf("%04X:%02X", a, unsigned(RowByte[a]));
         if (SelectedLastPc) {
@@ -111,8 +111,8 @@ class TReference {
     QStringList Listing;
     bool IoVisible;
     bool First = true;
-    int RowByte[MemorySize];
-    uint8_t MemoryBefore[MemorySize];
+    int RowByte[ClassicMemorySize];
+    uint8_t MemoryBefore[ClassicMemorySize];
     uint16_t LastPc = 0;
     bool SelectedLastPc = false;
 };
@@ -120,7 +120,7 @@ class TReference {
 bool SameState(const TMachine& a, const TMachine& b) {
     return a.PC == b.PC && a.SP == b.SP && std::memcmp(a.Regs, b.Regs, 7) == 0 &&
            std::memcmp(a.Cond, b.Cond, 8) == 0 && a.AC == b.AC &&
-           std::memcmp(a.Memory, b.Memory, MemorySize) == 0 &&
+           std::memcmp(a.Memory, b.Memory, ClassicMemorySize) == 0 &&
            std::memcmp(a.Ports, b.Ports, PortCount) == 0;
 }
 

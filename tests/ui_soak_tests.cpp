@@ -55,7 +55,7 @@ namespace {
 
 constexpr int DefaultActions = 1000; // per seed
 
-using TBytes = std::array<uint8_t, MemorySize>;
+using TBytes = std::array<uint8_t, ClassicMemorySize>;
 
 // Random memory holds many opcodes the executor rejects; their console
 // lines would drown a failure's output.
@@ -87,7 +87,7 @@ QStringList DecodedListing() {
 
 TBytes Memory() {
     TBytes m;
-    std::copy(std::begin(Machine.Memory), std::end(Machine.Memory), m.begin());
+    std::ranges::copy(UsedMemory(Machine), m.begin());
     return m;
 }
 
@@ -434,9 +434,9 @@ class Soak : public testing::TestWithParam<unsigned> {
 
     std::string MemoryViewProblem() const {
         const QListWidget* list = Form->Memory->ListBox2;
-        if (list->count() != MemorySize)
+        if (list->count() != ClassicMemorySize)
             return "memory view has " + std::to_string(list->count()) + " lines";
-        for (int a = 0; a < MemorySize; ++a) {
+        for (int a = 0; a < ClassicMemorySize; ++a) {
             QString text = list->item(a)->text();
             QString address = MemoryLine(a, 0).left(5);
             bool hex = text.size() == 7;
@@ -502,7 +502,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         int next = row + 1 < Form->Listing->ListBox1->count() ? row + 1 : row;
         Expect(SelectedRow(Form->Listing->ListBox1) == next, "selection after an assembly");
         TBytes now = Memory();
-        for (int a = 0; a < MemorySize; ++a)
+        for (int a = 0; a < ClassicMemorySize; ++a)
             if (now[size_t(a)] != memory[size_t(a)] && (a < start || a >= start + kind))
                 Fail("assembly at " + std::to_string(address) + " changed byte " +
                      std::to_string(a));
@@ -516,7 +516,7 @@ class Soak : public testing::TestWithParam<unsigned> {
             row = r < 40   ? int(95 + Below(40))
                   : r < 55 ? int(1018 + Below(7))
                   : r < 65 ? int(Machine.SP > 2 && Machine.SP <= 1024 ? Machine.SP - 2 : 0)
-                           : int(Below(MemorySize));
+                           : int(Below(ClassicMemorySize));
             ClickRow(Form->Memory->ListBox2, row);
         } else {
             Form->Memory->ListBox2->clearSelection();

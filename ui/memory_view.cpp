@@ -20,11 +20,12 @@ void TMemoryView::FillMemoryView() {
     TBatchUpdate batch(ListBox2);
     ListBox2->clear();
     QStringList lines;
-    lines.reserve(MemorySize);
-    for (int a = 0; a < MemorySize; ++a)
+    const int size = MemorySizeOf(Machine);
+    lines.reserve(size);
+    for (int a = 0; a < size; ++a)
         lines << Text(MemoryViewLine(Machine, uint16_t(a)));
     ListBox2->addItems(lines);
-    std::copy(std::begin(Machine.Memory), std::end(Machine.Memory), ShownBytes.begin());
+    std::ranges::copy(UsedMemory(Machine), ShownBytes.begin());
 }
 
 // Every byte written since the view was last brought up to date differs from
@@ -33,7 +34,7 @@ void TMemoryView::FillMemoryView() {
 // byte that CALL or RST pushed.
 void TMemoryView::RefreshWrittenMemory() {
     const int lines = ListBox2->count();
-    for (int a = 0; a < lines && a < MemorySize; ++a) {
+    for (int a = 0; a < lines && a < MemorySizeOf(Machine); ++a) {
         if (ShownBytes[a] == Machine.Memory[a]) continue;
         ShownBytes[a] = Machine.Memory[a];
         ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));
@@ -49,7 +50,7 @@ void TMemoryView::EnterMemoryByte() {
         Dialogs.Error(QStringLiteral("Erro %1").arg(c));
         return;
     }
-    if (a < 0 || a >= MemorySize || a >= ListBox2->count()) return;
+    if (a < 0 || a >= MemorySizeOf(Machine) || a >= ListBox2->count()) return;
     {
         TBatchUpdate batch(ListBox2);
         ListBox2->item(a)->setText(Text(MemoryViewLine(Machine, uint16_t(a))));

@@ -34,5 +34,5 @@ class TMemoryView : public QObject {
   private:
     TDialogs& Dialogs;
     // The byte each line shows.
-    std::array<uint8_t, MemorySize> ShownBytes{};
+    std::array<uint8_t, MemoryCapacity> ShownBytes{};
 };

@@ -147,16 +147,16 @@ void TProgramListing::SelectListingLine(const std::optional<QString>& line) {
 int TProgramListing::ListingRow(uint16_t address) {
     // Rebuilt only when the listing changed since the last look-up.
     if (RowTableGeneration != ListingGeneration || RowTableCount != ListBox1->count()) {
-        RowOfAddress.assign(MemorySize, -1);
+        RowOfAddress.assign(MemoryCapacity, -1);
         for (int row = ListBox1->count() - 1; row >= 0; --row) {
             int position = 0;
             int32_t a = DecToInt(Bytes(ListBox1->item(row)->text().left(4)), position);
-            if (position == 0 && a >= 0 && a < MemorySize) RowOfAddress[a] = row;
+            if (position == 0 && a >= 0 && a < MemoryCapacity) RowOfAddress[a] = row;
         }
         RowTableGeneration = ListingGeneration;
         RowTableCount = ListBox1->count();
     }
-    return address < MemorySize ? RowOfAddress[address] : -1;
+    return RowOfAddress[address];
 }
 
 void TProgramListing::SelectCurrentLine() {

@@ -92,7 +92,7 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
     for (;;) {
         if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
             // HLT changes nothing but PC, so the state before it is at hand.
-            uint16_t pc = HaltAddress(Machine.PC);
+            uint16_t pc = HaltAddress(Machine, Machine.PC);
             end.Halted = true;
             end.Before = TRegisterPanel::ReadRegisters();
             end.Before.V[1] = pc;
@@ -144,7 +144,7 @@ void TRunControl::StepOver() {
     uint16_t spBefore = Machine.SP;
     uint16_t returnAddress = Machine.PC;
     for (int k = 0; k < 3; ++k)
-        returnAddress = NextAddress(returnAddress);
+        returnAddress = NextAddress(Machine, returnAddress);
     ExecuteInstruction(Machine);
     if (Machine.WriteKind == WriteCall) {
         // The continuation also ends once the routine has returned (PC at the
