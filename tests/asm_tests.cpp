@@ -780,6 +780,69 @@ TEST(Listing, InstructionsFollowEachOther) {
                                               "0009: HLT     ", "0010: NOP"}));
 }
 
+// The hexadecimal display: every number carries its mark and reads back in
+// the assembler's forms.
+struct TNumberCase {
+    unsigned Value;
+    int Digits;
+    const char* Text;
+};
+void PrintTo(const TNumberCase& c, std::ostream* os) {
+    *os << c.Text;
+}
+class NumberTextTest : public testing::TestWithParam<TNumberCase> {};
+
+TEST_P(NumberTextTest, WritesHexadecimalWithItsMark) {
+    const TNumberCase& c = GetParam();
+    EXPECT_EQ(NumberText(c.Value, TNumberDisplay::Hexadecimal, c.Digits), c.Text);
+    int32_t back = -1;
+    EXPECT_EQ(ParseNumber(c.Text, back), 0);
+    EXPECT_EQ(back, int32_t(c.Value));
+    EXPECT_EQ(NumberText(c.Value, TNumberDisplay::Decimal, c.Digits), std::to_string(c.Value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Listing, NumberTextTest,
+                         testing::Values(TNumberCase{0, 2, "00H"}, TNumberCase{10, 2, "0AH"},
+                                         TNumberCase{255, 2, "FFH"}, TNumberCase{0x99, 2, "99H"},
+                                         TNumberCase{0x2050, 4, "2050H"},
+                                         TNumberCase{0xC000, 4, "C000H"},
+                                         TNumberCase{65535, 4, "FFFFH"},
+                                         TNumberCase{7, 4, "0007H"}));
+
+TEST(Listing, HexadecimalLinesMarkAddressAndOperands) {
+    TMachine m = ShippedMachine();
+    const uint8_t program[] = {0x3E, 0x0A, 0x31, 0xFF, 0xFF, 0x3A, 0x50, 0x20, 0xD3, 0x01};
+    std::copy(std::begin(program), std::end(program), m.Memory + 0x100);
+    uint16_t a = 0x100;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i)
+        lines.push_back(FormatListingLine(m, a, TNumberDisplay::Hexadecimal).value_or("none"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"0100H: MVI A,0AH ", "0102H: LXI SP,FFFFH",
+                                               "0105H: LDA 2050H   ", "0108H: OUT 01H   "}))
+        << "a line at 0101H would mean the wrong length";
+    EXPECT_EQ(a, 0x10A);
+}
+
+// Under 64 KiB every address is listed, up to FFFFH, and an instruction may
+// take its operand from FFFFH.
+TEST(Listing, KitLayoutListsAllOfMemory) {
+    TMachine m = ShippedMachine();
+    m.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(m);
+    m.Memory[0xFFFE] = 0x3E; // MVI A,7 at FFFEH
+    m.Memory[0xFFFF] = 0x07;
+    std::vector<std::string> lines = ListingLines(m, TNumberDisplay::Hexadecimal);
+    ASSERT_EQ(lines.size(), 65535u);
+    EXPECT_EQ(lines[0x2050], "2050H: NOP");
+    EXPECT_EQ(lines.back(), "FFFEH: MVI A,07H ");
+
+    m.Memory[0xFFFE] = 0x00;
+    m.Memory[0xFFFF] = 0xC3; // a JMP at FFFFH would take its operand past memory
+    lines = ListingLines(m);
+    ASSERT_EQ(lines.size(), 65535u);
+    EXPECT_EQ(lines.back(), "65534: NOP");
+}
+
 struct TViewCase {
     uint16_t Address;
     uint8_t Byte;
