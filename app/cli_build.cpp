@@ -36,7 +36,7 @@ int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
     }
     if (!PrepareMachine(m, o, true, err)) return 1;
     TSourceAssembly assembly =
-        AssembleSource(SourceLines(text), source, uint16_t(o.Org), m.Mnemonics);
+        AssembleSource(SourceLines(text), source, {.Org = uint16_t(o.Org)}, m.Mnemonics);
     for (const std::string& error : assembly.Errors)
         err << error << '\n';
     if (!assembly.Errors.empty()) return 1;

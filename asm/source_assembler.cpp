@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t LastAddress = SourceImageSize - 1;
 constexpr size_t ListedBytes = 4; // per listing line; more go on lines of their own
 
 std::string_view Trim(std::string_view s) {
@@ -160,15 +159,14 @@ std::string Hex(unsigned value, int digits) {
     return s;
 }
 
-std::string Outside(int64_t address) {
-    return "address " + std::to_string(address) + " is outside the memory (0.." +
-           std::to_string(LastAddress) + ")";
-}
-
 class TAssembler {
   public:
-    TAssembler(std::string_view fileName, uint16_t org, const TSourceInstructions& instructions)
-        : FileName(fileName), Instructions(instructions), Location(org) {}
+    TAssembler(std::string_view fileName, const TSourceOptions& options,
+               const TSourceInstructions& instructions)
+        : FileName(fileName), Instructions(instructions), Location(options.Org),
+          ImageSize(LayoutProgramEnd(options.Layout)), Owner(size_t(ImageSize), 0) {
+        Result.Image.assign(size_t(ImageSize), 0);
+    }
 
     TSourceAssembly Assemble(const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size() && !Ended; ++i)
@@ -199,6 +197,11 @@ class TAssembler {
 
   private:
     void Error(int line, const std::string& message) { Errors.emplace_back(line, message); }
+
+    std::string Outside(int64_t address) const {
+        return "address " + std::to_string(address) + " is outside the memory (0.." +
+               std::to_string(ImageSize - 1) + ")";
+    }
 
     static std::string Undefined(const std::string& name) {
         std::string message = "undefined label '" + name + "'";
@@ -270,7 +273,7 @@ class TAssembler {
             st.Kind = TStatement::Origin;
             if (std::optional<int64_t> v = EarlyValue(line, rest, "ORG")) {
                 Location = *v;
-                OutsideReported = *v < 0 || *v > LastAddress;
+                OutsideReported = *v < 0 || *v >= ImageSize;
                 if (OutsideReported) Error(line, Outside(*v));
             }
             st.Address = Location;
@@ -459,8 +462,8 @@ class TAssembler {
 
     void CheckInside(int line, int64_t start, int64_t size) {
         if (OutsideReported) return;
-        if (start < 0 || start + size > SourceImageSize) {
-            Error(line, Outside(start < 0 ? start : std::max<int64_t>(start, SourceImageSize)));
+        if (start < 0 || start + size > ImageSize) {
+            Error(line, Outside(start < 0 ? start : std::max<int64_t>(start, ImageSize)));
             OutsideReported = true;
         }
     }
@@ -468,7 +471,7 @@ class TAssembler {
     void Place(TStatement& st, int64_t size) {
         CheckInside(st.Line, Location, size);
         for (int64_t a = std::max<int64_t>(Location, 0);
-             a < std::min<int64_t>(Location + size, SourceImageSize); ++a) {
+             a < std::min<int64_t>(Location + size, ImageSize); ++a) {
             if (Owner[a] == 0) {
                 Owner[a] = st.Line;
             } else {
@@ -532,7 +535,12 @@ class TAssembler {
         }
         for (size_t i = 0; i < bytes.size(); ++i) {
             int64_t a = st.Address + int64_t(i);
-            if (a >= 0 && a <= LastAddress) Result.Image[size_t(a)] = bytes[i];
+            if (a >= 0 && a < ImageSize) Result.Image[size_t(a)] = bytes[i];
+        }
+        if (!bytes.empty() && st.Address >= 0 && st.Address < ImageSize) {
+            Result.Placed.push_back({uint16_t(st.Address), int(bytes.size()), st.Line});
+            if (st.Kind == TStatement::Instruction && !Result.Start)
+                Result.Start = uint16_t(st.Address);
         }
         ListStatement(st, bytes);
     }
@@ -562,12 +570,13 @@ class TAssembler {
     std::string FileName;
     const TSourceInstructions& Instructions;
     int64_t Location;
+    const int ImageSize; // the program may use addresses 0..ImageSize-1
     bool OutsideReported = false, Ended = false;
     std::map<std::string, TSymbol> Symbols;
     std::vector<std::string> Equates; // in line order
     std::vector<std::pair<int, std::string>> EarlyUses;
     std::vector<TStatement> Statements;
-    std::array<int, SourceImageSize> Owner{}; // the line that placed each byte
+    std::vector<int> Owner; // the line that placed each byte
     std::vector<std::pair<int, std::string>> Errors;
     TSourceAssembly Result;
 };
@@ -575,13 +584,14 @@ class TAssembler {
 } // namespace
 
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
-                               uint16_t org, const TSourceInstructions& instructions) {
-    return TAssembler(fileName, org, instructions).Assemble(lines);
+                               const TSourceOptions& options,
+                               const TSourceInstructions& instructions) {
+    return TAssembler(fileName, options, instructions).Assemble(lines);
 }
 
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
-                               uint16_t org, const TMnemonic (&table)[256]) {
-    return AssembleSource(lines, fileName, org, ReadSourceInstructions(table));
+                               const TSourceOptions& options, const TMnemonic (&table)[256]) {
+    return AssembleSource(lines, fileName, options, ReadSourceInstructions(table));
 }
 
 std::vector<std::string> SourceLines(std::string_view text) {

@@ -4,25 +4,40 @@
 
 #include "core/machine.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-constexpr int SourceImageSize = 1024; // a program may use addresses 0..1023
+// How a source is read and where it may place bytes.
+struct TSourceOptions {
+    TMemoryLayout Layout = TMemoryLayout::Classic; // addresses 0..LayoutProgramEnd-1
+    int Radix = 10;                                // 16: bare numbers are hexadecimal
+    uint16_t Org = 0;                              // where a program without ORG starts
+};
 
 struct TSourceSymbol {
     std::string Name; // upper case
     int64_t Value;
 };
 
+// The bytes one statement placed: the build's map from addresses to lines.
+struct TSourceBytes {
+    uint16_t Address;
+    int Size; // 1 or more
+    int Line; // from 1
+};
+
 struct TSourceAssembly {
-    std::array<uint8_t, SourceImageSize> Image{}; // bytes no statement places are 0
-    std::vector<std::string> Listing;             // address, bytes, line number, source
-    std::vector<TSourceSymbol> Symbols;           // sorted by name
-    std::vector<std::string> Errors;              // "prog.asm:12: ...", in line order
+    std::vector<uint8_t> Image;         // the layout's program end of bytes; unplaced ones are 0
+    std::vector<std::string> Listing;   // address, bytes, line number, source
+    std::vector<TSourceSymbol> Symbols; // sorted by name
+    std::vector<std::string> Errors;    // "prog.asm:12: ...", in line order
+    std::vector<std::string> Warnings;  // "prog.asm:4: warning: ...", in line order
+    std::optional<uint16_t> Start;      // where the program runs from: its first instruction
+    std::vector<TSourceBytes> Placed;   // in line order
 };
 
 // A table entry as a statement writes it: the mnemonic, then its operands.
@@ -40,13 +55,14 @@ using TSourceInstructions = std::map<std::string, std::vector<TSourceEntry>>;
 
 TSourceInstructions ReadSourceInstructions(const TMnemonic (&table)[256]);
 
-// Assembles source lines from org (where a program without ORG starts);
-// fileName is only for the messages. The image is of use only without
-// errors. The instructions may be read once for many sources.
+// Assembles source lines; fileName is only for the messages. The image is of
+// use only without errors. The instructions may be read once for many
+// sources.
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
-                               uint16_t org, const TSourceInstructions& instructions);
+                               const TSourceOptions& options,
+                               const TSourceInstructions& instructions);
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
-                               uint16_t org, const TMnemonic (&table)[256]);
+                               const TSourceOptions& options, const TMnemonic (&table)[256]);
 
 // The lines of a text, ended by LF or CR LF.
 std::vector<std::string> SourceLines(std::string_view text);

@@ -35,8 +35,10 @@ std::vector<uint8_t> ListedBytes(std::string_view field) {
 // columns), 2 blanks, the line number (5 columns), 2 blanks, the source. A
 // line of bytes that did not fit: address, 2 blanks, bytes; at most 17
 // characters, so shorter than any statement's line.
+constexpr int ClassicProgramEnd = LayoutProgramEnd(TMemoryLayout::Classic);
+
 void CheckListing(const TSourceAssembly& a, size_t lines) {
-    std::array<bool, SourceImageSize> listed{};
+    std::array<bool, ClassicProgramEnd> listed{};
     int lastNumber = 0;
     for (const std::string& line : a.Listing) {
         bool more = line.size() <= 17;
@@ -54,14 +56,14 @@ void CheckListing(const TSourceAssembly& a, size_t lines) {
         FUZZ_CHECK(std::all_of(address.begin(), address.end(),
                                [](char c) { return c >= '0' && c <= '9'; }));
         int start = std::atoi(std::string(address).c_str());
-        FUZZ_CHECK(start + int(bytes.size()) <= SourceImageSize);
+        FUZZ_CHECK(start + int(bytes.size()) <= ClassicProgramEnd);
         for (size_t i = 0; i < bytes.size(); ++i) {
             FUZZ_CHECK(!listed[start + i]);
             listed[start + i] = true;
             FUZZ_CHECK(a.Image[start + i] == bytes[i]);
         }
     }
-    for (int i = 0; i < SourceImageSize; ++i)
+    for (int i = 0; i < ClassicProgramEnd; ++i)
         FUZZ_CHECK(listed[i] || a.Image[i] == 0);
 }
 
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines = SourceLines(text);
-    TSourceAssembly a = AssembleSource(lines, "f.asm", 100, Instructions);
+    TSourceAssembly a = AssembleSource(lines, "f.asm", {.Org = 100}, Instructions);
 
     int lastLine = 0;
     for (const std::string& error : a.Errors) {

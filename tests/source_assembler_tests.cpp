@@ -132,7 +132,8 @@ void PrintTo(const TSourceCase& c, std::ostream* os) {
 }
 
 TSourceAssembly Assemble(const std::string& source, uint16_t org = 100) {
-    return AssembleSource(SourceLines(source), "prog.asm", org, ShippedMachine().Mnemonics);
+    return AssembleSource(SourceLines(source), "prog.asm", {.Org = org},
+                          ShippedMachine().Mnemonics);
 }
 
 class Source : public testing::TestWithParam<TSourceCase> {};
@@ -146,11 +147,11 @@ TEST_P(Source, Assembles) {
         errors.push_back("prog.asm:" + e);
     EXPECT_EQ(a.Errors, errors);
     if (!c.Errors.empty()) return;
-    std::array<uint8_t, SourceImageSize> expected{};
+    std::array<uint8_t, 1024> expected{};
     for (const auto& [address, bytes] : c.Bytes)
         for (size_t i = 0; i < bytes.size(); ++i)
             expected[address + i] = bytes[i];
-    for (int i = 0; i < SourceImageSize; ++i)
+    for (int i = 0; i < 1024; ++i)
         EXPECT_EQ(int(a.Image[i]), int(expected[i])) << "address " << i;
 }
 
@@ -418,7 +419,8 @@ TEST(SourceAssembler, AgreesWithTheOneLineAssemblerOnEveryInstruction) {
                 TMachine m = table;
                 m.AsmAddress = 200;
                 ASSERT_EQ(AssembleLine(m, typed), AsmOk) << typed;
-                TSourceAssembly a = AssembleSource({"\t" + typed}, "t.asm", 200, table.Mnemonics);
+                TSourceAssembly a =
+                    AssembleSource({"\t" + typed}, "t.asm", {.Org = 200}, table.Mnemonics);
                 ASSERT_EQ(a.Errors, std::vector<std::string>{}) << typed;
                 for (int i = 0; i < 3; ++i)
                     EXPECT_EQ(int(a.Image[200 + i]), int(m.Memory[200 + i]))
