@@ -10,7 +10,10 @@ bool ExecuteInstruction(TMachine& m);
 // A run executes instructions one after another exactly as that many calls
 // of ExecuteInstruction would, until its count is used up or its rule stops
 // it. The rule is checked before each instruction, the first one included.
-enum class TRunEnd { Count, Halt, Rule };
+// Monitor: under 64 KiB, an RST 1 or RST 5 whose vector holds no code (its
+// first byte is 0) returns to the trainer kit's monitor, which ends a run as
+// HLT does.
+enum class TRunEnd { Count, Halt, Rule, Monitor };
 
 struct TRunResult {
     int Executed = 0; // a HLT that ended the run counts
