@@ -4,7 +4,9 @@
 #include "asm/assembler.h"
 #include "asm/expression.h"
 #include "asm/listing.h"
+#include "asm/program_file.h"
 #include "asm/source_assembler.h"
+#include "core/executor.h"
 #include "shipped_table.h"
 
 #include <gtest/gtest.h>
@@ -718,6 +720,52 @@ TEST(SourceAssembler, ListingAndSymbols) {
                       "START               100  0064H\n";
     }());
 }
+
+// ---------------------------------------------------------------------------
+// The kit course examples build under 64 KiB and do what their headers say
+
+struct TKitExample {
+    const char* File; // in examples/, without .asm
+    std::vector<std::pair<int, std::vector<uint8_t>>> Preset, Expected;
+};
+
+void PrintTo(const TKitExample& c, std::ostream* os) {
+    *os << c.File;
+}
+
+class KitExamples : public testing::TestWithParam<TKitExample> {};
+
+TEST_P(KitExamples, RunUnder64K) {
+    const TKitExample& c = GetParam();
+    TMachine m = ShippedMachine();
+    m.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(m);
+    TProgramLoad load = LoadProgramFile(m, std::string(ZEB_EXAMPLES_DIR "/") + c.File + ".asm");
+    ASSERT_EQ(load.Errors, std::vector<std::string>{});
+    EXPECT_EQ(load.Warnings, std::vector<std::string>{});
+    ASSERT_EQ(load.Start, 0x2000);
+    m.PC = *load.Start;
+    for (const auto& [address, bytes] : c.Preset)
+        std::copy(bytes.begin(), bytes.end(), m.Memory + address);
+    // Until a HLT, or an RST 1: the return to the kit's monitor.
+    int steps = 0;
+    while (steps < 100000 && m.Memory[m.PC] != 0xCF && !ExecuteInstruction(m))
+        ++steps;
+    EXPECT_LT(steps, 100000);
+    for (const auto& [address, bytes] : c.Expected)
+        for (size_t i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(int(m.Memory[address + i]), int(bytes[i])) << "address " << address + i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Course, KitExamples,
+    testing::Values(TKitExample{"add8", {{0x2050, {0x9A, 0x7B}}}, {{0x2052, {0x15, 1}}}},
+                    TKitExample{"add8", {{0x2050, {0x12, 0x34}}}, {{0x2052, {0x46, 0}}}},
+                    TKitExample{"blockmove",
+                                {{0x2050, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}}},
+                                {{0x2070, {0x11, 0x22, 0x33, 0x44, 0x55, 0}}}},
+                    TKitExample{"largest", {}, {{0x2060, {0xC7}}}},
+                    TKitExample{"largest", {{0x2050, {2, 0x80, 0xFF}}}, {{0x2060, {0xFF}}}}));
 
 // ---------------------------------------------------------------------------
 // The two assemblers agree on every instruction of the table
