@@ -19,38 +19,11 @@ bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F');
 }
 
-// A number token: the one-line assembler's literals (its radix suffixes,
-// Q for octal too) and 0x hexadecimal. Leading zeros do not count against
-// ParseNumber's length limits, so 0FFFFH is read; the digits must belong to
-// the radix, which ParseNumber does not ask of B and H.
-std::optional<int64_t> NumberValue(std::string token) {
-    // 0xFF is read as 0FFH, with the same digits and limits.
-    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
-        token = "0" + token.substr(2) + "H";
-    for (char& c : token)
-        c = UpperCase(c);
-    if (token.back() == 'Q') token.back() = 'O';
-    size_t zeros = 0;
-    while (zeros + 2 < token.size() && token[zeros] == '0')
-        ++zeros;
-    token.erase(0, zeros);
-    std::string_view digits(token.data(), token.size() - 1);
-    if (token.back() == 'H') {
-        for (char c : digits)
-            if (!IsHexDigit(c)) return std::nullopt;
-    } else if (token.back() == 'B') {
-        for (char c : digits)
-            if (c != '0' && c != '1') return std::nullopt;
-    }
-    int32_t value = 0;
-    if (ParseNumber(token, value) != 0) return std::nullopt;
-    return value;
-}
-
 class TParser {
   public:
-    TParser(std::string_view text, int64_t here, const TNameLookup& lookup)
-        : Text(text), Here(here), Lookup(lookup) {}
+    TParser(std::string_view text, int64_t here, const TNameLookup& lookup,
+            const TNumberReading& reading)
+        : Text(text), Here(here), Lookup(lookup), Reading(reading) {}
 
     TExpressionResult Evaluate() {
         TExpressionResult r;
@@ -68,6 +41,7 @@ class TParser {
         } else {
             r.Value = *value;
         }
+        r.Hexadecimal = Hexadecimal;
         return r;
     }
 
@@ -93,6 +67,16 @@ class TParser {
             return std::nullopt;
         }
         return v;
+    }
+
+    TValue Number(std::string_view word) {
+        std::optional<TNumber> n = ReadNumber(word, Reading.Radix);
+        if (!n) {
+            Fail("bad number '" + std::string(word) + "'");
+            return std::nullopt;
+        }
+        Hexadecimal = Hexadecimal || n->Hexadecimal;
+        return n->Value;
     }
 
     TValue Sum(int depth) {
@@ -157,7 +141,7 @@ class TParser {
             if (!Take(')')) Fail("missing ')' in '" + std::string(Text) + "'");
             return v;
         }
-        if (c == '$') {
+        if (c == '$' && !(At + 1 < Text.size() && IsHexDigit(Text[At + 1]))) {
             ++At;
             return Checked(Here); // far past the memory after a large DS
         }
@@ -176,14 +160,11 @@ class TParser {
             }
             return static_cast<unsigned char>((*s)[0]);
         }
-        if (IsDigit(c)) {
-            size_t start = At;
+        if (IsDigit(c) || c == '$') {
+            size_t start = At++;
             while (At < Text.size() && (IsNameChar(Text[At])))
                 ++At;
-            std::string token(Text.substr(start, At - start));
-            TValue v = NumberValue(token);
-            if (!v) Fail("bad number '" + token + "'");
-            return v ? Checked(*v) : v;
+            return Number(Text.substr(start, At - start));
         }
         if (IsNameStart(c)) {
             size_t start = At;
@@ -203,6 +184,9 @@ class TParser {
                 }
                 At = after;
             }
+            bool defined = Reading.Defines ? Reading.Defines(name) : Lookup(name).has_value();
+            if (!defined && IsNumberWord(name, Reading.Radix))
+                return Number(Text.substr(start, At - start));
             std::optional<int64_t> v = Lookup(name);
             if (!v && Missing.empty()) Missing = name;
             return v ? Checked(*v) : v; // a label after a large DS lies far out
@@ -216,45 +200,14 @@ class TParser {
     size_t At = 0;
     int64_t Here;
     const TNameLookup& Lookup;
+    const TNumberReading& Reading;
     std::string Error, Missing;
+    bool Hexadecimal = false;
 };
 
 } // namespace
 
-TExpressionResult EvaluateExpression(std::string_view text, int64_t here,
-                                     const TNameLookup& lookup) {
-    return TParser(text, here, lookup).Evaluate();
-}
-
-bool IsNameStart(char c) {
-    c = UpperCase(c);
-    return (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool IsNameChar(char c) {
-    return IsNameStart(c) || IsDigit(c);
-}
-
-bool IsName(std::string_view text) {
-    if (text.empty() || !IsNameStart(text[0])) return false;
-    for (char c : text)
-        if (!IsNameChar(c)) return false;
-    return true;
-}
-
-std::optional<std::string> ReadQuoted(std::string_view text, size_t& at) {
-    char quote = text[at];
-    std::string s;
-    for (size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] != quote) {
-            s += text[i];
-        } else if (i + 1 < text.size() && text[i + 1] == quote) {
-            s += quote;
-            ++i;
-        } else {
-            at = i + 1;
-            return s;
-        }
-    }
-    return std::nullopt;
+TExpressionResult EvaluateExpression(std::string_view text, int64_t here, const TNameLookup& lookup,
+                                     const TNumberReading& reading) {
+    return TParser(text, here, lookup, reading).Evaluate();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/machine.h"
+#include "source_instructions.h"
+#include "source_text.h" // SourceLines
 
 #include <cstdint>
 #include <map>
@@ -14,8 +16,8 @@
 // How a source is read and where it may place bytes.
 struct TSourceOptions {
     TMemoryLayout Layout = TMemoryLayout::Classic; // addresses 0..LayoutProgramEnd-1
-    int Radix = 10;                                // 16: bare numbers are hexadecimal
-    uint16_t Org = 0;                              // where a program without ORG starts
+    int Radix = 10;   // 16: bare numbers are hexadecimal, as "#" directives make them
+    uint16_t Org = 0; // where a program without ORG starts
 };
 
 struct TSourceSymbol {
@@ -36,36 +38,22 @@ struct TSourceAssembly {
     std::vector<TSourceSymbol> Symbols; // sorted by name
     std::vector<std::string> Errors;    // "prog.asm:12: ...", in line order
     std::vector<std::string> Warnings;  // "prog.asm:4: warning: ...", in line order
-    std::optional<uint16_t> Start;      // where the program runs from: its first instruction
-    std::vector<TSourceBytes> Placed;   // in line order
+    // Where the program runs from: END's operand, else #BEGIN's, else the
+    // first instruction.
+    std::optional<uint16_t> Start;
+    std::vector<TSourceBytes> Placed; // in line order
 };
-
-// A table entry as a statement writes it: the mnemonic, then its operands.
-struct TSourceEntry {
-    int Opcode = 0;
-    std::vector<std::string> Operands; // blanks removed, as the table writes them
-    int Placeholder = -1;              // the operand that takes the value
-    std::string Prefix, Suffix;        // its fixed text around the value
-    int ValueBytes = 0;                // 1 for "*", 2 for "+"
-};
-
-// The instruction table as statements are matched against it: by mnemonic,
-// each list in opcode order.
-using TSourceInstructions = std::map<std::string, std::vector<TSourceEntry>>;
-
-TSourceInstructions ReadSourceInstructions(const TMnemonic (&table)[256]);
 
 // Assembles source lines; fileName is only for the messages. The image is of
 // use only without errors. The instructions may be read once for many
-// sources.
+// sources. Under the classic layout an instruction that reads, writes or
+// jumps to an address beyond its memory builds with a warning; bytes placed
+// beyond the layout are errors.
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
                                const TSourceOptions& options,
                                const TSourceInstructions& instructions);
 TSourceAssembly AssembleSource(const std::vector<std::string>& lines, std::string_view fileName,
                                const TSourceOptions& options, const TMnemonic (&table)[256]);
-
-// The lines of a text, ended by LF or CR LF.
-std::vector<std::string> SourceLines(std::string_view text);
 
 // The listing file: the listing lines, then the symbol table.
 std::string ListingText(const TSourceAssembly& assembly);

@@ -4,7 +4,9 @@
 #include "asm/assembler.h"
 #include "asm/expression.h"
 #include "asm/listing.h"
+#include "asm/program_file.h"
 #include "asm/source_assembler.h"
+#include "core/executor.h"
 #include "shipped_table.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,6 +27,7 @@ struct TExprCase {
     const char* Text;
     std::optional<int64_t> Value; // none: an error
     std::string Error;            // the message, or the undefined name
+    int Radix = 10;
 };
 
 void PrintTo(const TExprCase& c, std::ostream* os) {
@@ -35,12 +39,13 @@ class Expression : public testing::TestWithParam<TExprCase> {};
 TEST_P(Expression, Evaluates) {
     const TExprCase& c = GetParam();
     const std::map<std::string, int64_t> names = {{"LABEL", 500}, {"B", 7}, {"HIGH", 3}};
-    TExpressionResult r =
-        EvaluateExpression(c.Text, 300, [&](const std::string& n) -> std::optional<int64_t> {
-            auto it = names.find(n);
-            if (it == names.end()) return std::nullopt;
-            return it->second;
-        });
+    TExpressionResult r = EvaluateExpression(c.Text, 300,
+                                             [&](const std::string& n) -> std::optional<int64_t> {
+                                                 auto it = names.find(n);
+                                                 if (it == names.end()) return std::nullopt;
+                                                 return it->second;
+                                             },
+                                             {.Radix = c.Radix, .Defines = {}});
     if (c.Value) {
         EXPECT_EQ(r.Status, TExpressionResult::Ok) << r.Message << r.Name;
         EXPECT_EQ(r.Value, *c.Value);
@@ -74,6 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"LOW(1234H)", 0x34, ""}, TExprCase{"high (LABEL)", 1, ""},
         TExprCase{"LOW($)", 44, ""}, TExprCase{"HIGH(-1)", 255, ""}, TExprCase{"HIGH(1)+1", 1, ""},
         TExprCase{"LOW(-1)", 255, ""},
+        // beyond a word, for the statement to say it does not fit
+        TExprCase{"10000H", 65536, ""}, TExprCase{"0x10000", 65536, ""},
+        TExprCase{"7FFFFFFFH", 2147483647, ""},
+        // hexadecimal that starts with a letter, and $ before hexadecimal
+        TExprCase{"FFH", 255, ""}, TExprCase{"C000H", 0xC000, ""}, TExprCase{"ffh", 255, ""},
+        TExprCase{"$2050", 0x2050, ""}, TExprCase{"$ff+1", 256, ""}, TExprCase{"$+$10", 316, ""},
+        // radix 16: words of hexadecimal digits are numbers, B and D digits
+        TExprCase{"F0", 0xF0, "", 16}, TExprCase{"C050", 0xC050, "", 16},
+        TExprCase{"1B", 0x1B, "", 16}, TExprCase{"01BD", 0x1BD, "", 16},
+        TExprCase{"10", 16, "", 16}, TExprCase{"10H", 16, "", 16}, TExprCase{"0AH", 10, "", 16},
+        TExprCase{"10D", 0x10D, "", 16}, TExprCase{"1010B", 0x1010B, "", 16},
+        TExprCase{"ADD+1", 0xADE, "", 16}, TExprCase{"17Q", 15, "", 16},
+        TExprCase{"0x1F", 31, "", 16}, TExprCase{"$", 300, "", 16}, TExprCase{"label", 500, "", 16},
+        TExprCase{"B", 7, "", 16}, TExprCase{"HIGH(1234)", 0x12, "", 16},
+        TExprCase{"'A'", 65, "", 16}, TExprCase{"F", std::nullopt, "F"},
+        TExprCase{"G0", std::nullopt, "G0", 16},
+        TExprCase{"1G", std::nullopt, "bad number '1G'", 16},
+        TExprCase{"12Z", std::nullopt, "bad number '12Z'", 16},
         // faults
         TExprCase{"", std::nullopt, "missing value"},
         TExprCase{"  ", std::nullopt, "missing value"},
@@ -86,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"12B", std::nullopt, "bad number '12B'"},
         TExprCase{"0GH", std::nullopt, "bad number '0GH'"},
         TExprCase{"8O", std::nullopt, "bad number '8O'"},
-        TExprCase{"10000H", std::nullopt, "bad number '10000H'"},
-        TExprCase{"0x10000", std::nullopt, "bad number '0x10000'"},
+        TExprCase{"100000000H", std::nullopt, "bad number '100000000H'"},
+        TExprCase{"80000000H", std::nullopt, "bad number '80000000H'"},
         TExprCase{"0x", std::nullopt, "bad number '0x'"},
         TExprCase{"0x1G", std::nullopt, "bad number '0x1G'"},
         TExprCase{"0x100000000", std::nullopt, "bad number '0x100000000'"},
@@ -125,14 +148,17 @@ struct TSourceCase {
     std::string Source;
     std::vector<std::pair<int, std::vector<uint8_t>>> Bytes; // address, bytes from there
     std::vector<std::string> Errors;                         // "line: message"
+    int Radix = 10;
 };
 
 void PrintTo(const TSourceCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-TSourceAssembly Assemble(const std::string& source, uint16_t org = 100) {
-    return AssembleSource(SourceLines(source), "prog.asm", {.Org = org},
+TSourceAssembly Assemble(const std::string& source, uint16_t org = 100, int radix = 10,
+                         TMemoryLayout layout = TMemoryLayout::Classic) {
+    return AssembleSource(SourceLines(source), "prog.asm",
+                          {.Layout = layout, .Radix = radix, .Org = org},
                           ShippedMachine().Mnemonics);
 }
 
@@ -141,7 +167,7 @@ class Source : public testing::TestWithParam<TSourceCase> {};
 // Without errors, exactly the bytes listed are placed and all else is 0.
 TEST_P(Source, Assembles) {
     const TSourceCase& c = GetParam();
-    TSourceAssembly a = Assemble(c.Source);
+    TSourceAssembly a = Assemble(c.Source, 100, c.Radix);
     std::vector<std::string> errors;
     for (const std::string& e : c.Errors)
         errors.push_back("prog.asm:" + e);
@@ -235,10 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1: unknown instruction 'MOV A,5'", "2: unknown instruction 'MVI Q,1'",
                      "3: unknown instruction 'JMP'", "4: unknown instruction 'NOP 1'"}},
         TSourceCase{"UndefinedLabel", "JMP LOOP2\n", {}, {"1: undefined label 'LOOP2'"}},
-        TSourceCase{"NumberWithoutLeadingDigit",
-                    "MVI A,FFH\n",
-                    {},
-                    {"1: undefined label 'FFH' (a number starts with a digit: 0FFH)"}},
         TSourceCase{"DuplicateLabel",
                     "x: NOP\nX: NOP\nX EQU 1\n",
                     {},
@@ -316,6 +338,325 @@ INSTANTIATE_TEST_SUITE_P(
                     {"2: value 999 does not fit a byte", "4: duplicate label 'X1'"}}),
     [](const testing::TestParamInfo<TSourceCase>& info) { return std::string(info.param.Name); });
 
+// The kit dialects: comments, "#" directives and their hexadecimal, bare
+// hexadecimal words, cpu and hof lines.
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, Source,
+    testing::Values(
+        TSourceCase{"SlashComments",
+                    "// a comment\nMVI A,5 // five\n   //\nHLT//\n",
+                    {{100, {0x3E, 5, 0x76}}},
+                    {}},
+        TSourceCase{"BlockCommentInALine",
+                    "MVI/**/A,5 /* five */\n/* alone */\nMVI /*x*/ B , /*y*/ 6\n",
+                    {{100, {0x3E, 5, 0x06, 6}}},
+                    {}},
+        TSourceCase{"BlockCommentAcrossLines",
+                    "NOP /* from here\nMVI A,5 ; ' \" //\n  to here */ HLT\n",
+                    {{100, {0, 0x76}}},
+                    {}},
+        TSourceCase{"BlockCommentHidesEnd", "/*\nEND\n*/ NOP\n", {{100, {0}}}, {}},
+        TSourceCase{"CommentMarksInQuotes",
+                    "DB '//', \"/*\", ';', \"*/\"\nMVI A,'/' // '\n",
+                    {{100, {'/', '/', '/', '*', ';', '*', '/', 0x3E, '/'}}},
+                    {}},
+        TSourceCase{"UnclosedBlockComment",
+                    "NOP\n/* a\n/* b\nHLT\n",
+                    {},
+                    {"2: comment '/*' is not closed"}},
+        TSourceCase{"UnclosedBlockCommentAfterEnd", "NOP\nEND\n/* a\n", {{100, {0}}}, {}},
+        TSourceCase{"HashOrg", "#ORG 200\nMVI A,10\n", {{0x200, {0x3E, 0x10}}}, {}},
+        TSourceCase{"HashOrgWithBlank", "#  ORG 200\nMVI A,10\n", {{0x200, {0x3E, 0x10}}}, {}},
+        TSourceCase{"HashDb",
+                    "#org 300\n#DB 1A, 2B\n# db FF,0D ; two more\n",
+                    {{0x300, {0x1A, 0x2B, 0xFF, 0x0D}}},
+                    {}},
+        TSourceCase{
+            "HashDwDsEnd", "# ORG 100\n#DS 2\n# DW 1234\n#END\nNOP\n", {{0x102, {0x34, 0x12}}}, {}},
+        TSourceCase{
+            "HashMakesTheWholeSourceHex",
+            "MVI A,10\nLABEL: # ORG 300\nMVI B,20\nJMP LABEL ; the label stands before the ORG\n",
+            {{100, {0x3E, 0x10}}, {0x300, {0x06, 0x20, 0xC3, 102, 0}}},
+            {}},
+        TSourceCase{
+            "HashBeginPlacesNothing", "# ORG 200\n# BEGIN 200\nHLT\n", {{0x200, {0x76}}}, {}},
+        TSourceCase{"HashBeforeOtherWords",
+                    "#MVI A,5\n#\n# BEGN 0\n#cpu \"x\"\n",
+                    {},
+                    {"1: unknown directive '#MVI'", "2: unknown directive '#'",
+                     "3: unknown directive '#BEGN'", "4: unknown directive '#CPU'"}},
+        TSourceCase{
+            "BeginIsWrittenWithHash", "BEGIN 100\n", {}, {"1: unknown instruction 'BEGIN 100'"}},
+        TSourceCase{"CpuAndHof",
+                    "\tcpu \"8085.tbl\"\n\thof \"INT8\"\nCPU 8085\nMVI A,5\n",
+                    {{100, {0x3E, 5}}},
+                    {}},
+        TSourceCase{"HexStartingWithALetter",
+                    "MVI A,FFH\nLXI H,C000H\nMVI B,ffh\nLXI D,FFH+1\n",
+                    {{100, {0x3E, 0xFF, 0x21, 0, 0xC0, 0x06, 0xFF, 0x11, 0, 1}}},
+                    {}},
+        TSourceCase{"LabelNamedLikeHex",
+                    "MVI A,FFH\nFFH EQU 7\nC000H: JMP C000H\n",
+                    {{100, {0x3E, 7, 0xC3, 102, 0}}},
+                    {}},
+        TSourceCase{
+            "NameAfterEndIsNoName", "MVI A,FFH\nEND\nFFH EQU 7\n", {{100, {0x3E, 0xFF}}}, {}},
+        TSourceCase{"Radix16Words",
+                    "MVI A,F0\nLXI H,C050\nMVI B,1B\nLXI D,01BD\nMVI C,10H\nMVI D,10\n",
+                    {{100,
+                      {0x3E, 0xF0, 0x21, 0x50, 0xC0, 0x06, 0x1B, 0x11, 0xBD, 0x01, 0x0E, 0x10, 0x16,
+                       0x10}}},
+                    {},
+                    16},
+        TSourceCase{"Radix16BAndDAreDigits",
+                    "MVI A,0D\nMVI B,1B\nMVI C,B\nMOV A,B\nLXI B,D\n",
+                    {{100, {0x3E, 0x0D, 0x06, 0x1B, 0x0E, 0x0B, 0x78, 0x01, 0x0D, 0}}},
+                    {},
+                    16},
+        TSourceCase{
+            "Radix10BAndDAreSuffixes", "MVI A,0D\nMVI B,11B\n", {{100, {0x3E, 0, 0x06, 3}}}, {}},
+        TSourceCase{"Radix16LabelsWin",
+                    "F0 EQU 5\nMVI A,F0\nC050: JMP C050\nMVI A,F0+1\n",
+                    {{100, {0x3E, 5, 0xC3, 102, 0, 0x3E, 6}}},
+                    {},
+                    16},
+        TSourceCase{"Radix16Faults",
+                    "MVI A,1G\nMVI A,G1\nMVI A,100\n",
+                    {},
+                    {"1: bad number '1G'", "2: undefined label 'G1'",
+                     "3: value 100H does not fit a byte (0..0FFH)"},
+                    16}),
+    [](const testing::TestParamInfo<TSourceCase>& info) { return std::string(info.param.Name); });
+
+// Values beyond a byte or a word are named in the radix they were written
+// in; hexadecimal with the range in hexadecimal too.
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, Source,
+    testing::Values(
+        TSourceCase{"HexWord",
+                    "LDA 10000H\nLXI H,0x10000\nDW 1FFFFH\nJMP $10000\n",
+                    {},
+                    {"1: value 10000H does not fit a word (0..0FFFFH)",
+                     "2: value 10000H does not fit a word (0..0FFFFH)",
+                     "3: value 1FFFFH does not fit a word (0..0FFFFH)",
+                     "4: value 10000H does not fit a word (0..0FFFFH)"}},
+        TSourceCase{"HexByte",
+                    "MVI A,100H\nDB 0FFFH\nMVI A,-100H\nMVI A,0FFH+1\n",
+                    {},
+                    {"1: value 100H does not fit a byte (0..0FFH)",
+                     "2: value 0FFFH does not fit a byte (0..0FFH)",
+                     "3: value -100H does not fit a byte (0..0FFH)",
+                     "4: value 100H does not fit a byte (0..0FFH)"}},
+        TSourceCase{"DecimalStaysDecimal",
+                    "LDA 65536\nMVI A,256\n",
+                    {},
+                    {"1: value 65536 does not fit a word", "2: value 256 does not fit a byte"}},
+        TSourceCase{
+            "BeyondThirtyOneBits", "LXI H,100000000H\n", {}, {"1: bad number '100000000H'"}}),
+    [](const testing::TestParamInfo<TSourceCase>& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Where a program starts: END's operand, else #BEGIN's, else its first
+// instruction
+
+struct TStartCase {
+    const char* Name;
+    std::string Source;
+    std::optional<uint16_t> Start;
+    std::vector<std::string> Errors; // "line: message"
+    TMemoryLayout Layout = TMemoryLayout::Classic;
+};
+
+void PrintTo(const TStartCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class Start : public testing::TestWithParam<TStartCase> {};
+
+TEST_P(Start, Follows) {
+    const TStartCase& c = GetParam();
+    TSourceAssembly a = Assemble(c.Source, 100, 10, c.Layout);
+    std::vector<std::string> errors;
+    for (const std::string& e : c.Errors)
+        errors.push_back("prog.asm:" + e);
+    EXPECT_EQ(a.Errors, errors);
+    if (c.Errors.empty()) {
+        EXPECT_EQ(a.Start, c.Start);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Start,
+    testing::Values(
+        TStartCase{"FirstInstruction", "ORG 200\nHLT\n", 200, {}},
+        TStartCase{"DataIsNoStart", "DB 1\nDS 2\nDW 3\nfirst: NOP\nHLT\n", 105, {}},
+        TStartCase{"OnlyData", "DB 1\n", std::nullopt, {}},
+        TStartCase{"EndWithoutOperand", "DB 1\nNOP\nEND\n", 101, {}},
+        TStartCase{"EndOperand", "sub: RET\nmain: CALL sub\nHLT\nEND main\n", 101, {}},
+        TStartCase{"EndOperandAnExpression", "NOP\nNOP\nEND $-1\n", 101, {}},
+        TStartCase{"HashBegin", "# ORG 200\n# BEGIN 202\nNOP\nNOP\nHLT\n", 0x202, {}},
+        TStartCase{"BeginOfALabel", "#BEGIN MAIN\nNOP\nMAIN: HLT\n", 101, {}},
+        TStartCase{"EndOverBegin", "# BEGIN 200\n# ORG 200\nNOP\nx: HLT\nEND x\n", 0x201, {}},
+        TStartCase{
+            "LastAddress", "ORG 0FFF0H\nHLT\nEND 0FFFFH\n", 0xFFFF, {}, TMemoryLayout::Kit64K},
+        TStartCase{"EndOutside",
+                   "NOP\nEND 2000\n",
+                   std::nullopt,
+                   {"2: address 2000 is outside the memory (0..1023)"}},
+        TStartCase{"EndAtTheLastByte",
+                   "NOP\nEND 1024\n",
+                   std::nullopt,
+                   {"2: address 1024 is outside the memory (0..1023)"}},
+        TStartCase{"EndOutside64K",
+                   "NOP\nEND 10000H\n",
+                   std::nullopt,
+                   {"2: address 65536 is outside the memory (0..65535)"},
+                   TMemoryLayout::Kit64K},
+        TStartCase{"BeginOutside",
+                   "# BEGIN 400\n",
+                   std::nullopt,
+                   {"1: address 1024 is outside the memory (0..1023)"}},
+        TStartCase{"BeginNeedsAValue", "#BEGIN\nNOP\n", std::nullopt, {"1: BEGIN needs a value"}},
+        TStartCase{"BeginTwice",
+                   "#BEGIN 100\n#BEGIN 101\nNOP\nNOP\n",
+                   std::nullopt,
+                   {"2: the start is given on line 1 already"}},
+        TStartCase{"EndOfAnUndefinedLabel",
+                   "NOP\nEND main\n",
+                   std::nullopt,
+                   {"2: undefined label 'MAIN'"}}),
+    [](const testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Kit programs under the classic layout: an address operand beyond its
+// memory builds, with a warning
+
+class OutsideAddress : public testing::TestWithParam<const char*> {};
+
+TEST_P(OutsideAddress, BuildsWithAWarning) {
+    std::string statement = GetParam();
+    TSourceAssembly a = Assemble("NOP\n" + statement + "\n");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    EXPECT_EQ(a.Warnings,
+              std::vector<std::string>{"prog.asm:2: warning: address 2050H is outside the memory "
+                                       "(0..1024); --memory 64k gives the kit's 64 KiB"});
+    EXPECT_EQ(a.Image[102] | a.Image[103] << 8, 0x2050);
+    a = Assemble("NOP\n" + statement + "\n", 100, 10, TMemoryLayout::Kit64K);
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    EXPECT_EQ(a.Warnings, std::vector<std::string>{}) << "64 KiB holds it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, OutsideAddress,
+                         testing::Values("LDA 2050H", "STA 2050H", "LHLD 2050H", "SHLD 2050H",
+                                         "JMP 2050H", "JNZ 2050H", "JM 2050H", "CALL 2050H",
+                                         "CZ 2050H", "CPE 2050H", "LXI SP,2050H"));
+
+TEST(SourceAssembler, WarningsNameEveryLineInHexadecimal) {
+    TSourceAssembly a = Assemble("LDA 1024\nJMP 1025\nLXI H,2050H\nMVI A,255\n"
+                                 "LXI SP,-1\nDW 2050H\nCALL C000H\nSTA 8192\n");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    const std::string tail =
+        " is outside the memory (0..1024); --memory 64k gives the kit's 64 KiB";
+    EXPECT_EQ(a.Warnings, (std::vector<std::string>{
+                              "prog.asm:2: warning: address 0401H" + tail,
+                              "prog.asm:5: warning: address FFFFH" + tail,
+                              "prog.asm:7: warning: address C000H" + tail,
+                              "prog.asm:8: warning: address 2000H" + tail,
+                          }));
+}
+
+// Data beyond the memory is an error, in either layout, with or without
+// warnings.
+TEST(SourceAssembler, BytesBeyondTheLayoutStayErrors) {
+    EXPECT_EQ(Assemble("ORG 2050H\nDB 1\n").Errors,
+              std::vector<std::string>{"prog.asm:1: address 8272 is outside the memory (0..1023)"});
+    TSourceAssembly a = Assemble("ORG 0FFF0H\nLXI SP,0FFFFH\nLDA 0FFFFH\nORG 0FFFFH\nDB 0AAH\n",
+                                 100, 10, TMemoryLayout::Kit64K);
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    ASSERT_EQ(a.Image.size(), 65536u);
+    EXPECT_EQ(a.Image[0xFFF0], 0x31);
+    EXPECT_EQ(a.Image[0xFFF3], 0x3A);
+    EXPECT_EQ(a.Image[0xFFFF], 0xAA);
+    EXPECT_EQ(a.Start, 0xFFF0);
+    EXPECT_EQ(a.Placed.size(), 3u);
+    for (const char* beyond : {"ORG 0FFFFH\nDB 1,2\n", "ORG 0FFFEH\nJMP 0\n", "ORG 0FFFFH\nDW 1\n",
+                               "ORG 0FFF0H\nDS 17\n"})
+        EXPECT_EQ(
+            Assemble(beyond, 100, 10, TMemoryLayout::Kit64K).Errors,
+            std::vector<std::string>{"prog.asm:2: address 65536 is outside the memory (0..65535)"})
+            << beyond;
+    EXPECT_EQ(
+        Assemble("ORG 10000H\n", 100, 10, TMemoryLayout::Kit64K).Errors,
+        std::vector<std::string>{"prog.asm:1: address 65536 is outside the memory (0..65535)"});
+}
+
+// ---------------------------------------------------------------------------
+// Sources written on other systems, and the address map with every dialect
+
+struct TLinesCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Lines;
+};
+
+void PrintTo(const TLinesCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class Lines : public testing::TestWithParam<TLinesCase> {};
+
+TEST_P(Lines, Split) {
+    EXPECT_EQ(SourceLines(GetParam().Text), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, Lines,
+    testing::Values(TLinesCase{"Lf", "A\nB\n\nC", {"A", "B", "", "C"}},
+                    TLinesCase{"CrLf", "A\r\nB\r\n", {"A", "B"}},
+                    TLinesCase{"LoneCr", "A\rB\r\rC\r", {"A", "B", "", "C"}},
+                    TLinesCase{"Mixed", "A\r\nB\n\rC\r\n\nD", {"A", "B", "", "C", "", "D"}},
+                    TLinesCase{"ByteOrderMark", "\xEF\xBB\xBFNOP\r\nHLT", {"NOP", "HLT"}},
+                    TLinesCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}},
+                    TLinesCase{"ByteOrderMarkOnlyAtTheStart",
+                               "NOP\n\xEF\xBB\xBFNOP",
+                               {"NOP", "\xEF\xBB\xBFNOP"}},
+                    TLinesCase{"Empty", "", {}}),
+    [](const testing::TestParamInfo<TLinesCase>& info) { return std::string(info.param.Name); });
+
+// A file of an old Mac that starts with a comment, with a byte-order mark:
+// every line is read.
+TEST(SourceAssembler, ByteOrderMarkAndLoneCrBuild) {
+    TSourceAssembly a = Assemble("\xEF\xBB\xBF; adds\rMVI A,5\rHLT\r");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    EXPECT_EQ(a.Image[100], 0x3E);
+    EXPECT_EQ(a.Image[101], 5);
+    EXPECT_EQ(a.Image[102], 0x76);
+    EXPECT_EQ(a.Start, 100);
+}
+
+// address, size, line
+std::vector<std::tuple<int, int, int>> Map(const TSourceAssembly& a) {
+    std::vector<std::tuple<int, int, int>> map;
+    for (const TSourceBytes& b : a.Placed)
+        map.emplace_back(b.Address, b.Size, b.Line);
+    return map;
+}
+
+// The address map names the line of every statement that placed bytes,
+// whatever the comments span and however the lines end.
+TEST(SourceAssembler, AddressMapWithEveryDialect) {
+    TSourceAssembly a = Assemble("cpu \"8085.tbl\"\r\n/* a comment\r\nof two lines */ # ORG 300\r"
+                                 "# BEGIN 300\nstart: MVI A,0A // ten\n\n# DB 1, 2, 3 /* three */\n"
+                                 "  /* */ LDA 2050\nJMP start\n");
+    EXPECT_EQ(a.Errors, std::vector<std::string>{});
+    EXPECT_EQ(Map(a), (std::vector<std::tuple<int, int, int>>{
+                          {0x300, 2, 5}, {0x302, 3, 7}, {0x305, 3, 8}, {0x308, 3, 9}}));
+    EXPECT_EQ(a.Warnings,
+              std::vector<std::string>{"prog.asm:8: warning: address 2050H is outside the memory "
+                                       "(0..1024); --memory 64k gives the kit's 64 KiB"});
+    EXPECT_EQ(a.Start, 0x300);
+}
+
 // A program filling every address from 0 to 1023 assembles; one byte more
 // does not.
 TEST(SourceAssembler, WholeMemory) {
@@ -379,6 +720,52 @@ TEST(SourceAssembler, ListingAndSymbols) {
                       "START               100  0064H\n";
     }());
 }
+
+// ---------------------------------------------------------------------------
+// The kit course examples build under 64 KiB and do what their headers say
+
+struct TKitExample {
+    const char* File; // in examples/, without .asm
+    std::vector<std::pair<int, std::vector<uint8_t>>> Preset, Expected;
+};
+
+void PrintTo(const TKitExample& c, std::ostream* os) {
+    *os << c.File;
+}
+
+class KitExamples : public testing::TestWithParam<TKitExample> {};
+
+TEST_P(KitExamples, RunUnder64K) {
+    const TKitExample& c = GetParam();
+    TMachine m = ShippedMachine();
+    m.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(m);
+    TProgramLoad load = LoadProgramFile(m, std::string(ZEB_EXAMPLES_DIR "/") + c.File + ".asm");
+    ASSERT_EQ(load.Errors, std::vector<std::string>{});
+    EXPECT_EQ(load.Warnings, std::vector<std::string>{});
+    ASSERT_EQ(load.Start, 0x2000);
+    m.PC = *load.Start;
+    for (const auto& [address, bytes] : c.Preset)
+        std::copy(bytes.begin(), bytes.end(), m.Memory + address);
+    // Until a HLT, or an RST 1: the return to the kit's monitor.
+    int steps = 0;
+    while (steps < 100000 && m.Memory[m.PC] != 0xCF && !ExecuteInstruction(m))
+        ++steps;
+    EXPECT_LT(steps, 100000);
+    for (const auto& [address, bytes] : c.Expected)
+        for (size_t i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(int(m.Memory[address + i]), int(bytes[i])) << "address " << address + i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Course, KitExamples,
+    testing::Values(TKitExample{"add8", {{0x2050, {0x9A, 0x7B}}}, {{0x2052, {0x15, 1}}}},
+                    TKitExample{"add8", {{0x2050, {0x12, 0x34}}}, {{0x2052, {0x46, 0}}}},
+                    TKitExample{"blockmove",
+                                {{0x2050, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}}},
+                                {{0x2070, {0x11, 0x22, 0x33, 0x44, 0x55, 0}}}},
+                    TKitExample{"largest", {}, {{0x2060, {0xC7}}}},
+                    TKitExample{"largest", {{0x2050, {2, 0x80, 0xFF}}}, {{0x2060, {0xFF}}}}));
 
 // ---------------------------------------------------------------------------
 // The two assemblers agree on every instruction of the table

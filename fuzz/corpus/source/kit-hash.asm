@@ -1,0 +1,10 @@
+# ORG 2000
+# BEGIN 2000
+	LDA 2050	; the first number
+	MOV B,A
+	LDA 2051
+	ADD B
+	STA 2052
+	HLT
+# ORG 2050
+# DB 1B, 0D, 00

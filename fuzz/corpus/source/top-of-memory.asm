@@ -1,0 +1,2 @@
+﻿ORG 0FFFFH
+DB 0AAH
