@@ -136,18 +136,34 @@ const char* const SynopsisText = R"(usage:
 )";
 
 long OptionNumber(const std::string& text, long low, long high, const std::string& what) {
-    int position = 0;
-    int32_t v = DecToInt(text, position);
-    if (position != 0 || v < low || v > high)
-        throw TUsageError(what + " must be a number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + ": " + text);
-    return v;
+    try {
+        return NumberIn(text, low, high, what);
+    } catch (const TValueError& e) {
+        throw TUsageError(e.what());
+    }
 }
 
 namespace {
 
 bool OneOf(const std::string& command, std::initializer_list<const char*> commands) {
     return std::find(commands.begin(), commands.end(), command) != commands.end();
+}
+
+TMemoryLayout LayoutNamed(const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (n == "classic" || n == "1025") return TMemoryLayout::Classic;
+    if (n == "64k" || n == "65536") return TMemoryLayout::Kit64K;
+    throw TUsageError("--memory is classic or 64k: " + name);
+}
+
+long AddressOption(const std::string& text, TMemoryLayout layout, const std::string& what) {
+    try {
+        return AddressIn(text, layout, what);
+    } catch (const TValueError& e) {
+        throw TUsageError(e.what());
+    }
 }
 
 } // namespace
@@ -161,6 +177,11 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
         throw TUsageError("unknown command: " + c);
     bool runs = OneOf(c, {"run", "trace", "check"});
     bool table = c != "convert";
+    bool sources = c != "asm"; // the commands that read a source build it
+    bool numbers = OneOf(c, {"list", "trace", "check"});
+    // Addresses depend on the layout, which may come later on the line.
+    std::optional<std::string> pc, at, org, display;
+    std::vector<std::string> memory;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -169,8 +190,10 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
         };
         if (table && a == "--table")
             o.Table = value();
+        else if (a == "--memory")
+            o.Layout = LayoutNamed(value());
         else if (runs && a == "--pc")
-            o.Pc = OptionNumber(value(), 0, 65535, "--pc");
+            pc = value();
         else if (runs && a == "--steps")
             o.Steps = OptionNumber(value(), 0, 2147483647, "--steps");
         else if (runs && a == "--port") {
@@ -179,29 +202,57 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
             if (eq == pv.npos) throw TUsageError("--port takes P=V: " + pv);
             o.Ports.emplace_back(OptionNumber(pv.substr(0, eq), 0, 7, "port"),
                                  OptionNumber(pv.substr(eq + 1), 0, 255, "port value"));
+        } else if (runs && a == "--mem")
+            memory.push_back(value());
+        else if (numbers && a == "--numbers") {
+            display = value();
+            if (display != "dec" && display != "hex")
+                throw TUsageError("--numbers is dec or hex: " + *display);
         } else if (c == "trace" && a == "--format") {
             const std::string& f = value();
             if (f != "json" && f != "text") throw TUsageError("--format is json or text: " + f);
             o.TextFormat = f == "text";
         } else if (c == "check" && a == "--expect")
             o.Expect.push_back(value());
+        else if (c == "check" && a == "--cases")
+            o.Cases = value();
         else if (c == "check" && a == "--tap")
             o.Tap = true;
         else if (c == "asm" && a == "--at")
-            o.At = OptionNumber(value(), 0, 1023, "--at");
+            at = value();
         else if (c == "asm" && a == "--image")
             o.Image = value();
         else if ((c == "asm" || c == "build") && a == "--out")
             o.Out = value();
         else if (c == "build" && a == "--listing")
             o.Listing = value();
-        else if (c == "build" && a == "--org")
-            o.Org = OptionNumber(value(), 0, 1023, "--org");
-        else if (a.size() > 1 && a[0] == '-')
+        else if (sources && a == "--org")
+            org = value();
+        else if (sources && a == "--radix") {
+            const std::string& r = value();
+            if (r != "10" && r != "16") throw TUsageError("--radix is 10 or 16: " + r);
+            o.Radix = r == "16" ? 16 : 10;
+        } else if (a.size() > 1 && a[0] == '-')
             throw TUsageError("unknown option: " + a);
         else
             o.Positional.push_back(a);
     }
+    int end = LayoutProgramEnd(o.Layout);
+    if (pc) o.Pc = AddressOption(*pc, o.Layout, "--pc");
+    if (at) o.At = OptionNumber(*at, 0, end - 1, "--at");
+    if (org) o.Org = OptionNumber(*org, 0, end - 1, "--org");
+    o.Numbers = display
+                    ? (*display == "hex" ? TNumberDisplay::Hexadecimal : TNumberDisplay::Decimal)
+                : o.Layout == TMemoryLayout::Kit64K ? TNumberDisplay::Hexadecimal
+                                                    : TNumberDisplay::Decimal;
+    for (const std::string& text : memory) {
+        try {
+            o.Memory.push_back(ParseMemoryOption(text, o.Layout));
+        } catch (const TValueError& e) {
+            throw TUsageError("--mem " + text + ": " + e.what());
+        }
+    }
+
     size_t files = o.Positional.size();
     if (c == "asm") {
         if (files != 0) throw TUsageError("asm takes no file argument");
@@ -209,12 +260,15 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     } else if (c == "convert") {
         if (files != 2) throw TUsageError("convert takes IN and OUT");
     } else if (c == "check") {
-        if (files == 0) throw TUsageError("check needs at least one IMAGE");
-        if (o.Expect.empty()) throw TUsageError("check needs --expect NAME=VALUE");
+        if (files == 0) throw TUsageError("check needs at least one PROGRAM");
+        if (o.Expect.empty() && !o.Cases)
+            throw TUsageError("check needs --expect NAME=VALUE or --cases FILE");
+        if (!o.Expect.empty() && o.Cases)
+            throw TUsageError("check takes --expect or --cases, not both");
     } else if (c == "build") {
         if (files != 1) throw TUsageError("build takes one SOURCE file");
     } else {
-        if (files != 1) throw TUsageError("one IMAGE file is needed");
+        if (files != 1) throw TUsageError("one PROGRAM file is needed");
         o.Image = o.Positional[0];
     }
     return o;

@@ -79,9 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
             "LowerCaseDigits", ":020064003e0557\n:00000001ff\n", {{100, 0x3E}, {101, 5}}, -1, ""},
         TReadCase{
             "CrLfAndBlankLines", "\r\n" + Record(0, 0, {9}) + "\r\n  \r\n" + End, {{0, 9}}, -1, ""},
-        TReadCase{"LaterRecordWins",
+        // Two records for one address: which one was meant cannot be told.
+        TReadCase{"OverlapRefused",
                   Record(0, 5, {1, 2}) + Record(0, 6, {3}) + End,
-                  {{5, 1}, {6, 3}},
+                  {},
+                  2,
+                  "overlaps line 1 at address 6"},
+        TReadCase{"AdjacentRecords",
+                  Record(0, 5, {1, 2}) + Record(0, 7, {3}) + End,
+                  {{5, 1}, {6, 2}, {7, 3}},
                   -1,
                   ""},
         TReadCase{"LastAddress", Record(0, 1022, {7, 8}) + End, {{1022, 7}, {1023, 8}}, -1, ""},
