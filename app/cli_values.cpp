@@ -72,7 +72,7 @@ TNamed ParseName(std::string_view written, TMemoryLayout layout) {
         std::string prefix = Lower(written.substr(0, open));
         std::string_view inner = written.substr(open + 1, written.size() - open - 2);
         std::string shown = prefix + "[" + std::string(inner) + "]";
-        if (prefix == "mem") return {{Q::Memory, AddressIn(inner, layout, shown)}, shown};
+        if (prefix == "mem") return {{Q::Memory, AddressIn(inner, layout, "address")}, shown};
         if (prefix == "port")
             return {{Q::Port, int(NumberIn(inner, 0, PortCount - 1, "port"))}, shown};
     }
@@ -151,11 +151,12 @@ long NumberIn(std::string_view text, long low, long high, const std::string& wha
 
 uint16_t AddressIn(std::string_view text, TMemoryLayout layout, const std::string& what) {
     std::optional<int64_t> value = CliNumber(text);
-    int last = LayoutLastAddress(layout);
-    if (value && *value >= 0 && *value <= last) return uint16_t(*value);
-    std::string message =
-        what + " must be an address from " + Range(layout) + ": " + std::string(Trimmed(text));
-    if (value && *value <= 65535 && layout == TMemoryLayout::Classic)
+    std::string written(Trimmed(text));
+    if (!value)
+        throw TValueError(what + " must be an address from " + Range(layout) + ": " + written);
+    if (*value <= LayoutLastAddress(layout)) return uint16_t(*value);
+    std::string message = what + " " + written + " is outside the memory (" + Range(layout) + ")";
+    if (*value <= 65535 && layout == TMemoryLayout::Classic)
         message += "; --memory 64k gives the kit's 64 KiB";
     throw TValueError(message);
 }

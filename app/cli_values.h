@@ -26,8 +26,9 @@ std::optional<int64_t> CliNumber(std::string_view text);
 // high: text".
 long NumberIn(std::string_view text, long low, long high, const std::string& what);
 
-// An address of the layout; else TValueError, which under the classic layout
-// points to --memory 64k for the kit's addresses.
+// An address of the layout; else TValueError, "what 2050H is outside the
+// memory (0 to 1024)", which under the classic layout points to --memory 64k
+// for the kit's addresses, or "what must be an address ..." for no number.
 uint16_t AddressIn(std::string_view text, TMemoryLayout layout, const std::string& what);
 
 // A value of the machine or of the run, by the name a user writes.

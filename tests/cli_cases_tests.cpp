@@ -186,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCases{"ByteAbove255", "x: mem[2050H]=1,256 => a=1\n",
                   ":1: mem[2050H] must be a number from 0 to 255: 256"},
         TBadCases{"AddressBeyondTheLayout", "x: => mem[10000H]=1\n",
-                  ":1: mem[10000H] must be an address from 0 to FFFFH: 10000H"},
+                  ":1: address 10000H is outside the memory (0 to FFFFH)"},
         TBadCases{"BytesPastTheTop", "x: mem[0FFFFH]=1,2 => a=1\n",
                   ":1: mem[0FFFFH]: 2 bytes run past the end of the memory (0 to FFFFH)"},
         TBadCases{"PortTooHigh", "x: port[8]=1 => a=1\n",
                   ":1: port must be a number from 0 to 7: 8"},
         TBadCases{"FlagNotABit", "x: => cy=2\n", ":1: cy must be a number from 0 to 1: 2"},
         TBadCases{"PcBeyondTheLayout", "x: pc=10000H => a=1\n",
-                  ":1: pc must be an address from 0 to FFFFH: 10000H"},
+                  ":1: pc 10000H is outside the memory (0 to FFFFH)"},
         TBadCases{"BadNumber", "x: a=1x => a=1\n", ":1: a must be a number from 0 to 255: 1x"},
         TBadCases{"CommentsOnly", "# nothing\n\n", ": holds no case"},
         TBadCases{"Empty", "", ": holds no case"}),
@@ -206,8 +206,8 @@ TEST_F(CliCases, ClassicAddresses) {
     TResult r = Cli({"check", Dir / "good.asm", "--cases", Dir / "cases.txt"});
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Err, P("cases.txt") +
-                         ":1: mem[2050H] must be an address from 0 to 1024: 2050H; --memory 64k "
-                         "gives the kit's 64 KiB\n");
+                         ":1: address 2050H is outside the memory (0 to 1024); --memory 64k gives "
+                         "the kit's 64 KiB\n");
 }
 
 TEST_F(CliCases, UnreadableCasesFile) {

@@ -165,11 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "--memory is classic or 64k"},
         TUsageCase{"MemBeyondClassic",
                    {"run", "<dir>/add.zeb", "--mem", "2050H=1"},
-                   "address must be an address from 0 to 1024: 2050H; --memory 64k gives the "
-                   "kit's 64 KiB"},
+                   "--mem 2050H=1: address 2050H is outside the memory (0 to 1024); --memory 64k "
+                   "gives the kit's 64 KiB"},
         TUsageCase{"MemBeyond64K",
                    {"run", "<dir>/add.zeb", "--memory", "64k", "--mem", "10000H=1"},
-                   "from 0 to FFFFH: 10000H"},
+                   "address 10000H is outside the memory (0 to FFFFH)"},
         TUsageCase{"MemLastClassicByte",
                    {"run", "<dir>/add.zeb", "--mem", "1024=1,2"},
                    "2 bytes run past the end of the memory (0 to 1024)"},
@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"MemOnList", {"list", "<dir>/add.zeb", "--mem", "100=1"}, "unknown option"},
         TUsageCase{"PcBeyondClassic",
                    {"run", "<dir>/add.zeb", "--pc", "2000H"},
-                   "--pc must be an address from 0 to 1024: 2000H"},
+                   "--pc 2000H is outside the memory (0 to 1024); --memory 64k gives the kit's "
+                   "64 KiB"},
         TUsageCase{"PcBadDigit", {"run", "<dir>/add.zeb", "--pc", "20G0H"}, "20G0H"},
         TUsageCase{"PcOctalDigit", {"run", "<dir>/add.zeb", "--pc", "18O"}, "18O"},
         TUsageCase{"PcBinaryDigit", {"run", "<dir>/add.zeb", "--pc", "102B"}, "102B"},
@@ -501,6 +502,47 @@ TEST_F(CliKit, CheckMessagesInTheDisplay) {
     EXPECT_EQ(r.Out, "FAIL " + Dir / "add.asm" +
                          ": mem[8274]=12, expected 13; sp=65535, expected 0; steps=6, expected 7; "
                          "cy=0, expected 1; port[2]=255, expected 0\n");
+}
+
+// The README's course exercise, as it shows it: built, preset and checked.
+TEST_F(CliTest, TheReadmesKitExercise) {
+    const std::string program = "        ORG 2000H\n"
+                                "        LXI H,2050H\n"
+                                "        MOV A,M         ; the first byte\n"
+                                "        INX H\n"
+                                "        ADD M           ; plus the second\n"
+                                "        INX H\n"
+                                "        MOV M,A         ; the sum at 2052H\n"
+                                "        MVI A,0\n"
+                                "        RAL             ; the carry into bit 0\n"
+                                "        INX H\n"
+                                "        MOV M,A         ; the carry at 2053H\n"
+                                "        HLT\n";
+    WriteText(Dir / "add.asm", program);
+    std::string forgot = program;
+    forgot.erase(forgot.find("        RAL"),
+                 forgot.find("        INX H\n        MOV M,A         ; the carry") -
+                     forgot.find("        RAL"));
+    WriteText(Dir / "ana.asm", forgot);
+    WriteText(Dir / "cases.txt", "# add.asm: 2052H := [2050H] + [2051H], 2053H := the carry\n"
+                                 "small:  mem[2050H]=5,7      => mem[2052H]=12 mem[2053H]=0\n"
+                                 "carry:  mem[2050H]=0F0H,20H => mem[2052H]=10H mem[2053H]=1\n"
+                                 "zeros:                      => mem[2052H]=0 mem[2053H]=0\n");
+    TResult built = Cli({"build", Dir / "add.asm", "--memory", "64k"});
+    EXPECT_EQ(built.Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "add.zeb").size(), Kit);
+    TResult ran = Cli({"run", Dir / "add.asm", "--memory", "64k", "--mem", "2050H=0F0H,20H"});
+    EXPECT_TRUE(ran.Out.starts_with("{\"halted\":true,\"ended\":\"hlt\",\"steps\":11,\"pc\":8206,"
+                                    "\"sp\":65535,\"a\":1,"))
+        << ran.Out.substr(0, 100);
+    TResult checked = Cli({"check", Dir / "add.asm", Dir / "ana.asm", "--memory", "64k", "--cases",
+                           Dir / "cases.txt"});
+    EXPECT_EQ(checked.Code, 1);
+    const std::string a = Dir / "add.asm", b = Dir / "ana.asm";
+    EXPECT_EQ(checked.Out, "ok  " + a + " [small]\nok  " + a + " [carry]\nok  " + a +
+                               " [zeros]\nok  " + b + " [small]\nFAIL " + b +
+                               " [carry]: mem[2053H]=00H, expected 1\nok  " + b +
+                               " [zeros]\n5 passed, 1 failed\n");
 }
 
 // How the run ended, as run's line says it for each end.
