@@ -310,10 +310,9 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     if (pc) o.Pc = AddressOption(*pc, o.Layout, "--pc");
     if (at) o.At = OptionNumber(*at, 0, end - 1, "--at");
     if (org) o.Org = OptionNumber(*org, 0, end - 1, "--org");
-    o.Numbers = display
-                    ? (*display == "hex" ? TNumberDisplay::Hexadecimal : TNumberDisplay::Decimal)
-                : o.Layout == TMemoryLayout::Kit64K ? TNumberDisplay::Hexadecimal
-                                                    : TNumberDisplay::Decimal;
+    // The kit's notes write hexadecimal; the classic window shows decimal.
+    bool hex = display ? *display == "hex" : o.Layout == TMemoryLayout::Kit64K;
+    o.Numbers = hex ? TNumberDisplay::Hexadecimal : TNumberDisplay::Decimal;
     for (const std::string& text : memory) {
         try {
             o.Memory.push_back(ParseMemoryOption(text, o.Layout));

@@ -13,6 +13,8 @@
 // A classic HEX image holds addresses 0..1023, as a raw image of 1024 bytes
 // does; under 64 KiB it holds every address.
 constexpr int HexImageSize = 1024;
+using THexImage = std::span<uint8_t, HexImageSize>; // the classic image
+using TConstHexImage = std::span<const uint8_t, HexImageSize>;
 
 struct THexError {
     int Line; // from 1; 0 when the fault is the file's as a whole

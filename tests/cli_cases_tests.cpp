@@ -237,4 +237,38 @@ TEST(CasesFile, ReadsSettingsAndExpectations) {
     EXPECT_TRUE(AsksHowItEnds(c));
 }
 
+// Numbers as the assembler writes them, and what is none.
+TEST(CliNumbers, TheAssemblersForms) {
+    const std::pair<const char*, std::optional<int64_t>> cases[] = {{"10", 10},
+                                                                    {"10D", 10},
+                                                                    {"2050H", 0x2050},
+                                                                    {"2050h", 0x2050},
+                                                                    {"FFH", 255},
+                                                                    {"0FFFFH", 0xFFFF},
+                                                                    {"0x2050", 0x2050},
+                                                                    {"0X1f", 31},
+                                                                    {"$2050", 0x2050},
+                                                                    {"$ff", 255},
+                                                                    {"1010B", 10},
+                                                                    {"17O", 15},
+                                                                    {"17q", 15},
+                                                                    {" 12 ", 12},
+                                                                    {"FFFFFFFFH", 0xFFFFFFFFll},
+                                                                    {"", std::nullopt},
+                                                                    {"H", std::nullopt},
+                                                                    {"0x", std::nullopt},
+                                                                    {"$", std::nullopt},
+                                                                    {"12AB", std::nullopt},
+                                                                    {"102B", std::nullopt},
+                                                                    {"18O", std::nullopt},
+                                                                    {"1x", std::nullopt},
+                                                                    {"-1", std::nullopt},
+                                                                    {"+1", std::nullopt},
+                                                                    {"1 2", std::nullopt},
+                                                                    {"100000000H", std::nullopt},
+                                                                    {"'A'", std::nullopt}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(CliNumber(text), value) << "'" << text << "'";
+}
+
 } // namespace
