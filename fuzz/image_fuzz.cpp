@@ -58,8 +58,26 @@ void LoadAndRun(const std::filesystem::path& file, const uint8_t* data, size_t s
                            [](uint8_t b) { return b == 0xE7; }));
 
     G.Arm();
-    std::vector<std::string> lines = ListingLines(m);
-    FUZZ_CHECK(!lines.empty() && lines.size() <= size_t(MemorySizeOf(m)));
+    if (layout == TMemoryLayout::Classic) {
+        std::vector<std::string> lines = ListingLines(m);
+        FUZZ_CHECK(!lines.empty() && lines.size() <= size_t(MemorySizeOf(m)));
+    } else {
+        // All of 64 KiB takes long to list: the lines of the file's bytes,
+        // and the last ones, which wrap to 0, say as much.
+        for (uint16_t from : {uint16_t(0), uint16_t(0xFFF0)}) {
+            uint16_t a = from;
+            for (int line = 0; line < int(size) + 16; ++line) {
+                uint16_t before = a;
+                // No line only for an instruction cut short by the end.
+                if (!FormatListingLine(m, a)) {
+                    FUZZ_CHECK(a == before && a >= MemorySizeOf(m) - 2);
+                    break;
+                }
+                FUZZ_CHECK(uint16_t(a - before) >= 1 && uint16_t(a - before) <= 3);
+                if (a < before) break; // wrapped
+            }
+        }
+    }
     RunUntilHalt(m, 3000);
     G.Disarm();
 }
