@@ -9,8 +9,9 @@
 #include <algorithm>
 
 int RunCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
-    if (!PrepareMachine(m, o, false, err)) return 1;
-    SetUpRun(m, o);
+    std::optional<uint16_t> start;
+    if (!PrepareMachine(m, o, false, err, &start)) return 1;
+    SetUpRun(m, o, start);
     WriteState(out, m, RunProgram(m, o.Steps));
     return 0;
 }
@@ -44,7 +45,7 @@ int AssembleCommand(TMachine& m, const TOptions& o, std::istream& in, std::ostre
 
 int ListCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
     if (!PrepareMachine(m, o, true, err)) return 1;
-    for (const std::string& line : ListingLines(m))
+    for (const std::string& line : ListingLines(m, o.Numbers))
         out << line << '\n';
     return 0;
 }

@@ -1,16 +1,15 @@
 // build: a source file assembled into an image, with its listing.
+#include "asm/program_file.h"
 #include "asm/source_assembler.h"
 #include "asm/table.h"
 #include "cli_commands.h"
 #include "cli_machine.h"
 #include "core/files.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
-
-// Far beyond any program that fits 1024 bytes.
-constexpr size_t SourceLimit = 16 << 20;
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -30,19 +29,22 @@ int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
         throw TUsageError("the listing and the image are one file: " + *o.Listing);
 
     std::string text;
-    if (!ReadFileUpTo(source, SourceLimit, text)) {
-        err << source << ": longer than " << SourceLimit << " bytes\n";
+    if (!ReadFileUpTo(source, SourceFileLimit, text)) {
+        err << source << ": longer than " << SourceFileLimit << " bytes\n";
         return 1;
     }
-    if (!PrepareMachine(m, o, true, err)) return 1;
+    NewMachine(m, o, true);
     TSourceAssembly assembly =
-        AssembleSource(SourceLines(text), source, {.Org = uint16_t(o.Org)}, m.Mnemonics);
+        AssembleSource(SourceLines(text), source,
+                       {.Layout = o.Layout, .Radix = o.Radix, .Org = uint16_t(o.Org)}, m.Mnemonics);
+    for (const std::string& warning : assembly.Warnings)
+        err << warning << '\n';
     for (const std::string& error : assembly.Errors)
         err << error << '\n';
     if (!assembly.Errors.empty()) return 1;
 
-    std::copy(assembly.Image.begin(), assembly.Image.end(), m.Memory);
-    int code = SaveImage(m, out);
+    std::ranges::copy(assembly.Image, m.Memory);
+    int code = SaveImage(m, out, assembly.Start);
     if (code == 0 && o.Listing) {
         std::string listing = ListingText(assembly);
         code = SaveFileBytes(*o.Listing, listing.data(), listing.size());

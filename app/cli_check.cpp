@@ -1,143 +1,220 @@
 // check: runs programs as run does and compares their final state with the
-// values a teacher expects.
-#include "asm/numbers.h"
-#include "asm/table.h"
+// values a teacher expects, given on the command line or as cases in a file.
+#include "asm/listing.h"
+#include "cli_cases.h"
 #include "cli_commands.h"
 #include "cli_machine.h"
 #include "core/files.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
 namespace {
 
-struct TExpectation {
-    enum TKind { Register, StackPointer, ProgramCounter, Flag, Memory, Port, Halted, Steps };
-    std::string Name; // as failures show it: "a", "mem[200]", "port[3]"
-    TKind Kind;
-    int Index; // register, flag, address or port
-    long Value;
-};
+// A cases file is a few hundred lines; far more is no cases file.
+constexpr size_t CasesFileLimit = 1 << 20;
 
-long ExpectedNumber(const std::string& text, long low, long high, const std::string& what) {
-    int32_t value = 0;
-    if (text.empty() || ParseNumber(text, value) != 0 || value < low || value > high)
-        throw TUsageError(what + " must be a number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + ": " + text);
-    return value;
-}
-
-TExpectation ParseExpectation(const std::string& text) {
-    size_t eq = text.find('=');
-    if (eq == text.npos) throw TUsageError("--expect takes NAME=VALUE: " + text);
-    std::string name = text.substr(0, eq), value = text.substr(eq + 1);
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    using K = TExpectation;
-    struct TSimple {
-        const char* Name;
-        K::TKind Kind;
-        int Index;
-    };
-    static const TSimple Simple[] = {
-        {"a", K::Register, RegA}, {"b", K::Register, RegB},   {"c", K::Register, RegC},
-        {"d", K::Register, RegD}, {"e", K::Register, RegE},   {"h", K::Register, RegH},
-        {"l", K::Register, RegL}, {"sp", K::StackPointer, 0}, {"pc", K::ProgramCounter, 0},
-        {"s", K::Flag, CondM},    {"z", K::Flag, CondZ},      {"ac", K::Flag, -1},
-        {"p", K::Flag, CondPE},   {"cy", K::Flag, CondC},     {"halted", K::Halted, 0},
-        {"steps", K::Steps, 0},
-    };
-    for (const TSimple& s : Simple) {
-        if (name != s.Name) continue;
-        long high = s.Kind == K::Register                                      ? 255
-                    : s.Kind == K::StackPointer || s.Kind == K::ProgramCounter ? 65535
-                    : s.Kind == K::Steps                                       ? 2147483647
-                                                                               : 1;
-        return {name, s.Kind, s.Index, ExpectedNumber(value, 0, high, name)};
-    }
-    // mem[ADDR] and port[P]
-    for (auto [prefix, kind, high] : {std::tuple{"mem[", K::Memory, ClassicMemorySize - 1},
-                                      std::tuple{"port[", K::Port, PortCount - 1}}) {
-        std::string p = prefix;
-        if (name.size() <= p.size() + 1 || name.compare(0, p.size(), p) != 0 || name.back() != ']')
-            continue;
-        std::string inner = text.substr(p.size(), name.size() - p.size() - 1);
-        int index = int(ExpectedNumber(inner, 0, high, p + "...]"));
-        std::string shown = p + std::to_string(index) + "]";
-        return {shown, kind, index, ExpectedNumber(value, 0, 255, shown)};
-    }
-    throw TUsageError("--expect: unknown name " + text.substr(0, eq) +
-                      " (a b c d e h l sp pc s z ac p cy mem[ADDR] port[P] halted steps)");
-}
-
-long Actual(const TExpectation& e, const TMachine& m, const TRunOutcome& run) {
-    switch (e.Kind) {
-    case TExpectation::Register: return m.Regs[e.Index];
-    case TExpectation::StackPointer: return m.SP;
-    case TExpectation::ProgramCounter: return m.PC;
-    case TExpectation::Flag: return e.Index < 0 ? m.AC : m.Cond[e.Index];
-    case TExpectation::Memory: return m.Memory[e.Index];
-    case TExpectation::Port: return m.Ports[e.Index];
-    case TExpectation::Halted: return run.Halted ? 1 : 0;
-    case TExpectation::Steps: return run.Steps;
+long Actual(const TQuantity& q, const TMachine& m, const TRunOutcome& run) {
+    switch (q.Kind) {
+    case TQuantity::Register: return m.Regs[q.Index];
+    case TQuantity::StackPointer: return m.SP;
+    case TQuantity::ProgramCounter: return m.PC;
+    case TQuantity::Flag: return q.Index < 0 ? m.AC : m.Cond[q.Index];
+    case TQuantity::Memory: return m.Memory[q.Index];
+    case TQuantity::Port: return m.Ports[q.Index];
+    case TQuantity::Halted: return run.Halted ? 1 : 0;
+    case TQuantity::Steps: return run.Steps;
     }
     return 0;
 }
 
-// "a=4, expected 5; mem[200]=0, expected 5", or empty when all hold; a
-// program that cannot be loaded gives why.
-std::string CheckProgram(TMachine& m, const TMachine& base, const std::string& file,
-                         const TOptions& o, const std::vector<TExpectation>& expected,
-                         std::ostream& err) {
-    m = base;
-    std::ostringstream console;
-    TRunOutcome run;
-    try {
-        if (std::optional<TImageFault> fault = LoadImage(m, file))
-            return "cannot read " + (fault->NamesFile ? fault->Text : file + ": " + fault->Text);
-        SetUpRun(m, o);
-        TConsoleToStream capture(console);
-        run = RunProgram(m, o.Steps);
-    } catch (const TFileError& e) {
-        return std::string("cannot read ") + e.what();
+// A value as the display shows it: bytes and words in decimal or with their
+// hexadecimal mark; flags, halted and steps are counts, always decimal.
+std::string Shown(const TQuantity& q, long value, TNumberDisplay numbers) {
+    switch (q.Kind) {
+    case TQuantity::Register:
+    case TQuantity::Memory:
+    case TQuantity::Port: return NumberText(unsigned(value), numbers, 2);
+    case TQuantity::StackPointer:
+    case TQuantity::ProgramCounter: return NumberText(unsigned(value), numbers, 4);
+    default: return std::to_string(value);
     }
-    // With many programs at once, a message says whose it is.
-    std::istringstream lines(console.str());
-    for (std::string line; std::getline(lines, line);)
-        err << file << ": " << line << '\n';
+}
+
+// --expect's name as the display writes it: "mem[201]", "mem[00C9H]".
+std::string ShownName(const TExpectation& e, TNumberDisplay numbers) {
+    if (e.What.Kind == TQuantity::Memory)
+        return "mem[" + NumberText(unsigned(e.What.Index), numbers, 4) + "]";
+    if (e.What.Kind == TQuantity::Port) return "port[" + std::to_string(e.What.Index) + "]";
+    return e.Name;
+}
+
+// "a=4, expected 5; mem[200]=0, expected 5", or empty when all hold. With
+// asWritten, names and expected values are shown as the expectation wrote
+// them; else both in the display.
+std::string Differences(const std::vector<TExpectation>& expected, const TMachine& m,
+                        const TRunOutcome& run, TNumberDisplay numbers, bool asWritten) {
     std::string reasons;
     for (const TExpectation& e : expected) {
-        long actual = Actual(e, m, run);
+        long actual = Actual(e.What, m, run);
         if (actual == e.Value) continue;
         if (!reasons.empty()) reasons += "; ";
-        reasons += e.Name + "=" + std::to_string(actual) + ", expected " + std::to_string(e.Value);
+        reasons += (asWritten ? e.Name : ShownName(e, numbers)) + "=" +
+                   Shown(e.What, actual, numbers) + ", expected " +
+                   (asWritten ? e.ValueText : Shown(e.What, e.Value, numbers));
     }
     return reasons;
+}
+
+// A program loaded and set up for its runs, or why it cannot run.
+struct TProgram {
+    TMachine Machine;
+    std::string Fault;
+};
+
+// The program as run would start it; a source's warnings go to err at once.
+void LoadForCheck(TProgram& p, const TMachine& base, const std::string& file, const TOptions& o,
+                  std::ostream& err) {
+    p.Machine = base;
+    p.Fault.clear();
+    try {
+        TLoaded loaded = LoadProgram(p.Machine, file, o, err);
+        if (!loaded.Errors.empty()) {
+            if (IsSource(file)) {
+                for (const std::string& error : loaded.Errors)
+                    err << error << '\n';
+                p.Fault = loaded.Errors[0];
+            } else {
+                const std::string& e = loaded.Errors[0];
+                p.Fault = "cannot read " + (e.starts_with(file) ? e : file + ": " + e);
+            }
+            return;
+        }
+        SetUpRun(p.Machine, o, loaded.Start);
+    } catch (const TFileError& e) {
+        p.Fault = std::string("cannot read ") + e.what();
+    }
+}
+
+// Runs m; a rejected opcode's message goes to err after whose it is.
+TRunOutcome RunChecked(TMachine& m, long steps, const std::string& whose, std::ostream& err) {
+    std::ostringstream console;
+    TRunOutcome run;
+    {
+        TConsoleToStream capture(console);
+        run = RunProgram(m, steps);
+    }
+    std::istringstream lines(console.str());
+    for (std::string line; std::getline(lines, line);)
+        err << whose << ": " << line << '\n';
+    return run;
+}
+
+class TReport {
+  public:
+    TReport(std::ostream& out, bool tap, size_t count) : Out(out), Tap(tap) {
+        if (Tap) Out << "TAP version 13\n1.." << count << '\n';
+    }
+
+    void Line(const std::string& what, const std::string& reasons) {
+        ++Number;
+        (reasons.empty() ? Passed : Failed) += 1;
+        if (Tap) {
+            Out << (reasons.empty() ? "ok " : "not ok ") << Number << " - " << what << '\n';
+            if (!reasons.empty()) Out << "# " << reasons << '\n';
+        } else if (reasons.empty()) {
+            Out << "ok  " << what << '\n';
+        } else {
+            Out << "FAIL " << what << ": " << reasons << '\n';
+        }
+    }
+
+    void Summary() { Out << (Tap ? "# " : "") << Passed << " passed, " << Failed << " failed\n"; }
+
+    bool AllPassed() const { return Failed == 0; }
+
+  private:
+    std::ostream& Out;
+    bool Tap;
+    long Number = 0, Passed = 0, Failed = 0;
+};
+
+std::vector<TExpectation> CommandLineExpectations(const TOptions& o) {
+    std::vector<TExpectation> expected;
+    for (const std::string& text : o.Expect) {
+        try {
+            expected.push_back(ParseExpectation(text, o.Layout));
+        } catch (const TValueError& e) {
+            throw TUsageError("--expect " + text + ": " + e.what());
+        }
+    }
+    return expected;
+}
+
+// Every program against every case: one line each, then the summary.
+int CheckCases(TMachine& m, const TOptions& o, const TMachine& base,
+               const std::vector<TCase>& cases, std::ostream& out, std::ostream& err) {
+    TReport report(out, o.Tap, o.Positional.size() * cases.size());
+    TProgram program;
+    for (const std::string& file : o.Positional) {
+        LoadForCheck(program, base, file, o, err);
+        for (const TCase& c : cases) {
+            std::string what = file + " [" + c.Name + "]";
+            if (!program.Fault.empty()) {
+                report.Line(what, program.Fault);
+                continue;
+            }
+            m = program.Machine;
+            for (const TSetting& setting : c.Settings)
+                ApplySetting(m, setting);
+            TRunOutcome run = RunChecked(m, o.Steps, what, err);
+            // A program that runs on past the limit has no final state to
+            // speak of, unless the case asks about just that.
+            if (!run.Halted && !AsksHowItEnds(c))
+                report.Line(what, "did not halt within " + std::to_string(o.Steps) + " steps");
+            else
+                report.Line(what, Differences(c.Expected, m, run, o.Numbers, true));
+        }
+    }
+    report.Summary();
+    return report.AllPassed() ? 0 : 1;
 }
 
 } // namespace
 
 int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
-    std::vector<TExpectation> expected;
-    for (const std::string& text : o.Expect)
-        expected.push_back(ParseExpectation(text));
+    std::vector<TExpectation> expected = CommandLineExpectations(o);
+    bool sources =
+        std::ranges::any_of(o.Positional, [](const std::string& f) { return IsSource(f); });
     TMachine base{};
-    if (!PrepareMachine(base, o, false, err)) return 1;
+    NewMachine(base, o, sources);
 
-    if (o.Tap) out << "TAP version 13\n1.." << o.Positional.size() << '\n';
-    bool allPassed = true;
-    for (size_t i = 0; i < o.Positional.size(); ++i) {
-        const std::string& file = o.Positional[i];
-        std::string reasons = CheckProgram(m, base, file, o, expected, err);
-        allPassed = allPassed && reasons.empty();
-        if (o.Tap) {
-            out << (reasons.empty() ? "ok " : "not ok ") << i + 1 << " - " << file << '\n';
-            if (!reasons.empty()) out << "# " << reasons << '\n';
-        } else if (reasons.empty()) {
-            out << "ok  " << file << '\n';
-        } else {
-            out << "FAIL " << file << ": " << reasons << '\n';
+    if (o.Cases) {
+        std::string text;
+        if (!ReadFileUpTo(*o.Cases, CasesFileLimit, text)) {
+            err << *o.Cases << ": longer than " << CasesFileLimit << " bytes\n";
+            return 1;
         }
+        TCasesFile cases = ReadCases(text, *o.Cases, o.Layout);
+        if (!cases.Error.empty()) {
+            err << cases.Error << '\n';
+            return 1;
+        }
+        return CheckCases(m, o, base, cases.Cases, out, err);
     }
-    return allPassed ? 0 : 1;
+
+    TReport report(out, o.Tap, o.Positional.size());
+    TProgram program;
+    for (const std::string& file : o.Positional) {
+        LoadForCheck(program, base, file, o, err);
+        if (!program.Fault.empty()) {
+            report.Line(file, program.Fault);
+            continue;
+        }
+        m = program.Machine;
+        TRunOutcome run = RunChecked(m, o.Steps, file, err);
+        report.Line(file, Differences(expected, m, run, o.Numbers, false));
+    }
+    return report.AllPassed() ? 0 : 1;
 }

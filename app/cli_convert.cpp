@@ -1,4 +1,5 @@
-// convert: raw image to Intel HEX and back.
+// convert: one kind of program file into another: raw image, Intel HEX, or
+// a source built as build builds it into either.
 #include "cli_commands.h"
 #include "cli_machine.h"
 
@@ -7,14 +8,16 @@
 int ConvertCommand(TMachine& m, const TOptions& o, std::ostream& err) {
     const std::string &in = o.Positional[0], &out = o.Positional[1];
     TImageKind from = ImageKind(in), to = ImageKind(out);
-    if (from == TImageKind::Other || to == TImageKind::Other || from == to)
-        throw TUsageError("convert goes from .zeb to .hex or from .hex to .zeb: " + in + " " + out);
-    ResetMachine(m);
-    if (std::optional<TImageFault> fault = LoadImage(m, in)) {
-        err << fault->Text << '\n';
-        return 1;
-    }
-    if (int code = SaveImage(m, out); code != 0) {
+    bool source = IsSource(in);
+    if ((from == TImageKind::Other && !source) || to == TImageKind::Other || from == to)
+        throw TUsageError("convert goes from .zeb, .hex or a source to .hex or .zeb: " + in + " " +
+                          out);
+    NewMachine(m, o, source);
+    TLoaded loaded = LoadProgram(m, in, o, err);
+    for (const std::string& error : loaded.Errors)
+        err << error << '\n';
+    if (!loaded.Errors.empty()) return 1;
+    if (int code = SaveImage(m, out, loaded.Start); code != 0) {
         err << "Erro " << code << '\n';
         return 1;
     }

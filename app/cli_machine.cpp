@@ -1,5 +1,6 @@
 #include "cli_machine.h"
 
+#include "asm/program_file.h"
 #include "asm/table.h"
 #include "core/console.h"
 #include "core/executor.h"
@@ -37,41 +38,52 @@ TImageKind ImageKind(const std::filesystem::path& file) {
     return ext == ".hex" ? TImageKind::Hex : ext == ".zeb" ? TImageKind::Raw : TImageKind::Other;
 }
 
-std::optional<TImageFault> LoadImage(TMachine& m, const std::filesystem::path& file) {
-    if (ImageKind(file) == TImageKind::Hex) {
-        if (std::optional<THexError> error = LoadHexImage(m, file))
-            return TImageFault{HexErrorText(file, *error), true};
-        return std::nullopt;
-    }
-    if (int code = LoadProgramImage(m, file))
-        return TImageFault{"Error " + std::to_string(code), false};
-    return std::nullopt;
+int SaveImage(const TMachine& m, const std::filesystem::path& file, std::optional<uint16_t> start) {
+    if (ImageKind(file) != TImageKind::Hex) return SaveProgramImage(m, file, ProgramEnd(m));
+    return SaveHexImage(m, file, m.Layout == TMemoryLayout::Kit64K ? start : std::nullopt);
 }
 
-int SaveImage(const TMachine& m, const std::filesystem::path& file) {
-    return ImageKind(file) == TImageKind::Hex ? SaveHexImage(m, file)
-                                              : SaveProgramImage(m, file, 1024);
-}
-
-bool PrepareMachine(TMachine& m, const TOptions& o, bool needTable, std::ostream& err) {
+void NewMachine(TMachine& m, const TOptions& o, bool needTable) {
     if (o.Table)
         LoadInstructionTable(m, *o.Table);
     else if (needTable)
         LoadInstructionTable(m);
+    m.Layout = o.Layout;
     ResetMachine(m);
-    if (o.Image) {
-        if (std::optional<TImageFault> fault = LoadImage(m, *o.Image)) {
-            err << fault->Text << '\n';
-            return false;
-        }
-    }
-    return true;
 }
 
-void SetUpRun(TMachine& m, const TOptions& o) {
+bool IsSource(const std::filesystem::path& file) {
+    return ProgramKindOf(file) == TProgramKind::Source;
+}
+
+TLoaded LoadProgram(TMachine& m, const std::string& file, const TOptions& o, std::ostream& err) {
+    TSourceOptions options{.Layout = o.Layout, .Radix = o.Radix, .Org = uint16_t(o.Org)};
+    TProgramLoad load = LoadProgramFile(m, file, options);
+    for (const std::string& warning : load.Warnings)
+        err << warning << '\n';
+    return {std::move(load.Errors), load.Start};
+}
+
+bool PrepareMachine(TMachine& m, const TOptions& o, bool needTable, std::ostream& err,
+                    std::optional<uint16_t>* start) {
+    NewMachine(m, o, needTable || (o.Image && IsSource(*o.Image)));
+    if (!o.Image) return true;
+    TLoaded loaded = LoadProgram(m, *o.Image, o, err);
+    for (const std::string& error : loaded.Errors)
+        err << error << '\n';
+    if (start) *start = loaded.Start;
+    return loaded.Errors.empty();
+}
+
+void SetUpRun(TMachine& m, const TOptions& o, std::optional<uint16_t> start) {
     for (auto [port, value] : o.Ports)
         m.Ports[port] = uint8_t(value);
-    m.PC = uint16_t(o.Pc);
+    for (const TSetting& bytes : o.Memory)
+        ApplySetting(m, bytes);
+    if (o.Pc)
+        m.PC = uint16_t(*o.Pc);
+    else if (start)
+        m.PC = *start;
 }
 
 TRunOutcome RunProgram(TMachine& m, long steps) {
@@ -80,9 +92,18 @@ TRunOutcome RunProgram(TMachine& m, long steps) {
         int batch = int(std::min<long>(steps - outcome.Steps, 1 << 20));
         TRunResult run = RunUntilHalt(m, batch);
         outcome.Steps += run.Executed;
-        outcome.Halted = run.End == TRunEnd::Halt;
+        outcome.End = run.End;
+        outcome.Halted = run.End == TRunEnd::Halt || run.End == TRunEnd::Monitor;
     }
     return outcome;
+}
+
+const char* EndedName(const TRunOutcome& outcome) {
+    switch (outcome.End) {
+    case TRunEnd::Halt: return "hlt";
+    case TRunEnd::Monitor: return "monitor";
+    default: return "steps";
+    }
 }
 
 void WriteRegistersJson(std::ostream& out, const TMachine& m) {
@@ -100,8 +121,9 @@ void WriteFlagsJson(std::ostream& out, const TMachine& m) {
 
 void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome) {
     static const char Hex[] = "0123456789abcdef";
-    out << "{\"halted\":" << (outcome.Halted ? "true" : "false") << ",\"steps\":" << outcome.Steps
-        << ",\"pc\":" << m.PC << ",\"sp\":" << m.SP << ",";
+    out << "{\"halted\":" << (outcome.Halted ? "true" : "false") << ",\"ended\":\""
+        << EndedName(outcome) << "\",\"steps\":" << outcome.Steps << ",\"pc\":" << m.PC
+        << ",\"sp\":" << m.SP << ",";
     WriteRegistersJson(out, m);
     out << ",";
     WriteFlagsJson(out, m);

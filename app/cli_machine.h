@@ -4,6 +4,7 @@
 
 #include "cli_options.h"
 #include "core/console.h"
+#include "core/executor.h"
 #include "core/machine.h"
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The executor's console goes to a stream for as long as this lives; the
 // sink is process-wide and the stream may not outlive the command, so the
@@ -28,46 +30,63 @@ class TConsoleToStream {
 };
 
 // By the extension, letter case ignored: .zeb raw, .hex Intel HEX; the
-// commands other than convert read any other name as a raw image.
+// commands other than convert read any other name as a raw image, or as a
+// source when it ends in .asm, .a85 or .s.
 enum class TImageKind { Raw, Hex, Other };
 TImageKind ImageKind(const std::filesystem::path& file);
 
-// Why an image was refused: "Error 1" as Open says it, or a HEX fault that
-// names the file and line.
-struct TImageFault {
-    std::string Text;
-    bool NamesFile;
+// Saves the program's addresses (0..1023, or all of 64 KiB) raw, or as Intel
+// HEX when the name ends in .hex; the error code, "Erro " as Save shows it.
+// The start record goes only into the files of the 64 KiB layout, so a
+// classic program is written exactly as before.
+int SaveImage(const TMachine& m, const std::filesystem::path& file,
+              std::optional<uint16_t> start = std::nullopt);
+
+// A machine as after New under o's layout, with the instruction table
+// (always with --table, else when needed: to list, to trace, to build).
+void NewMachine(TMachine& m, const TOptions& o, bool needTable);
+
+// Whether a file is built from its source, and so needs the table.
+bool IsSource(const std::filesystem::path& file);
+
+// How a program file was loaded: Errors empty when memory holds it.
+struct TLoaded {
+    std::vector<std::string> Errors; // a raw image's is "Error 1"; the others name the file
+    std::optional<uint16_t> Start;
 };
 
-// Loads a raw or HEX image over memory; none when it loaded. Failures of the
-// file system throw TFileError.
-std::optional<TImageFault> LoadImage(TMachine& m, const std::filesystem::path& file);
+// Loads a raw image, Intel HEX or source (built with o's --org and --radix)
+// over m; a source's warnings go to err. Failures of the file system throw
+// TFileError.
+TLoaded LoadProgram(TMachine& m, const std::string& file, const TOptions& o, std::ostream& err);
 
-// Saves memory 0..1023 raw, or as Intel HEX when the name ends in .hex; the
-// error code, "Erro " as Save shows it.
-int SaveImage(const TMachine& m, const std::filesystem::path& file);
+// NewMachine, then o's image; false when the image was refused, every reason
+// then written to err. start: where the file says the program starts.
+bool PrepareMachine(TMachine& m, const TOptions& o, bool needTable, std::ostream& err,
+                    std::optional<uint16_t>* start = nullptr);
 
-// A machine as after New with the table (always with --table, else when
-// needed) and the image of o; false when the image was refused, the reason
-// then written to err.
-bool PrepareMachine(TMachine& m, const TOptions& o, bool needTable, std::ostream& err);
-
-// Ports and PC as the run options give them.
-void SetUpRun(TMachine& m, const TOptions& o);
+// Ports and memory as the run options give them, then PC: --pc, else the
+// program's start, else as after New.
+void SetUpRun(TMachine& m, const TOptions& o, std::optional<uint16_t> start);
 
 struct TRunOutcome {
-    bool Halted = false;
+    bool Halted = false; // the program stopped itself: HLT, or a return to the monitor
     long Steps = 0;
+    TRunEnd End = TRunEnd::Count;
 };
-// Executes until HLT or steps instructions.
+// Executes until HLT, a return to the kit's monitor or steps instructions.
 TRunOutcome RunProgram(TMachine& m, long steps);
+
+// "hlt", "monitor" or "steps": how the run ended.
+const char* EndedName(const TRunOutcome& outcome);
 
 // "a":5,"b":0,... to "l", and "flags":{"s":0,...,"cy":0}, as the state
 // line and the trace write them.
 void WriteRegistersJson(std::ostream& out, const TMachine& m);
 void WriteFlagsJson(std::ostream& out, const TMachine& m);
 
-// run's final line: the whole state as one JSON object.
+// run's final line: the whole state as one JSON object, memory all of the
+// layout's.
 void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome);
 
 // text as a JSON string; bytes above 127 are taken as Latin-1, so that any

@@ -1,6 +1,10 @@
 // zeb-cli's command line: the help text and the options of each command.
 #pragma once
 
+#include "asm/listing.h"
+#include "cli_values.h"
+#include "core/machine.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,10 +22,15 @@ extern const char* const SynopsisText; // one line a command, after a usage erro
 struct TOptions {
     std::string Command;
     std::vector<std::string> Positional;
-    std::optional<std::string> Table, Image, Out, Listing;
-    long Pc = 100, Steps = 1000000, At = 100, Org = 100;
+    std::optional<std::string> Table, Image, Out, Listing, Cases;
+    std::optional<long> Pc; // else the program's start, else 100 as after New
+    long Steps = 1000000, At = 100, Org = 100;
     std::vector<std::pair<int, int>> Ports;
+    std::vector<TSetting> Memory; // --mem, in the order given
     std::vector<std::string> Expect;
+    TMemoryLayout Layout = TMemoryLayout::Classic;
+    TNumberDisplay Numbers = TNumberDisplay::Decimal; // hexadecimal by default under 64 KiB
+    int Radix = 10;
     bool Tap = false;
     bool TextFormat = false;
 };
@@ -30,6 +39,6 @@ struct TOptions {
 // value, or the wrong number of files.
 TOptions ParseArgs(const std::vector<std::string>& args);
 
-// A decimal number (or "$" hexadecimal) in low..high, else TUsageError
-// naming what.
+// A number in the assembler's forms (or "$" hexadecimal) in low..high, else
+// TUsageError naming what.
 long OptionNumber(const std::string& text, long low, long high, const std::string& what);

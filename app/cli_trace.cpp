@@ -43,9 +43,12 @@ std::vector<uint16_t> WrittenAddresses(const TMachine& m, uint8_t opcode) {
     return {};
 }
 
-TTraceStep ExecuteTraced(TMachine& m, long number, std::ostringstream& console, bool& halted) {
+// One instruction as a run of one, which ends as a longer run would: at a
+// HLT, or (none executed) where the program returns to the kit's monitor.
+TTraceStep ExecuteTraced(TMachine& m, long number, TNumberDisplay numbers,
+                         std::ostringstream& console, TRunResult& run) {
     TTraceStep step{number, m.PC, {}, {}, {}, -1, {}};
-    TInstructionText t = InstructionText(m, m.PC);
+    TInstructionText t = InstructionText(m, m.PC, numbers);
     step.Text = t.Text.substr(0, t.Text.find_last_not_of(' ') + 1);
     uint16_t a = m.PC;
     for (int i = 0; i < t.Length; ++i, a = NextAddress(m, a))
@@ -54,7 +57,7 @@ TTraceStep ExecuteTraced(TMachine& m, long number, std::ostringstream& console, 
     uint8_t port = ReadMemory(m, NextAddress(m, m.PC));
 
     console.str("");
-    halted = ExecuteInstruction(m);
+    run = RunUntilHalt(m, 1);
     step.Console = console.str();
     if (!step.Console.empty() && step.Console.back() == '\n') step.Console.pop_back();
     // Stores beyond memory and ports above 7 do not exist: nothing happened.
@@ -84,34 +87,45 @@ void WriteJson(std::ostream& out, const TTraceStep& s, const TMachine& m) {
     out << ",\"console\":" << (s.Console.empty() ? "null" : JsonString(s.Console)) << "}\n";
 }
 
-// Addresses in decimal as the listing writes them, bytes in hexadecimal as
-// the memory view does.
-void WriteText(std::ostream& out, const TTraceStep& s, const TMachine& m) {
-    char buffer[160];
+// In decimal, as the classic window shows them: addresses, SP and PC in
+// decimal as the listing writes them, bytes and registers in hexadecimal as
+// the memory view does. In hexadecimal every number but the bytes carries
+// its mark, so it can be typed back.
+void WriteText(std::ostream& out, const TTraceStep& s, const TMachine& m, TNumberDisplay numbers) {
+    bool hex = numbers == TNumberDisplay::Hexadecimal;
+    auto word = [&](unsigned v) {
+        char text[16];
+        std::snprintf(text, sizeof text, hex ? "%04XH" : "%04u", v);
+        return std::string(text);
+    };
+    auto byte = [&](unsigned v) {
+        char text[8];
+        std::snprintf(text, sizeof text, hex ? "%02XH" : "%02X", v);
+        return std::string(text);
+    };
     std::string bytes;
     for (uint8_t b : s.Bytes) {
-        std::snprintf(buffer, sizeof buffer, "%s%02X", bytes.empty() ? "" : " ", unsigned(b));
-        bytes += buffer;
+        char text[8];
+        std::snprintf(text, sizeof text, "%s%02X", bytes.empty() ? "" : " ", unsigned(b));
+        bytes += text;
     }
     const uint8_t* r = m.Regs;
+    char buffer[200];
     std::snprintf(buffer, sizeof buffer,
-                  "%7ld  %04u  %-8s  %-12s  A=%02X B=%02X C=%02X D=%02X E=%02X H=%02X L=%02X "
-                  "SP=%04u PC=%04u  %s %s %s %s %s",
-                  s.Number, unsigned(s.Address), bytes.c_str(), s.Text.c_str(), r[RegA], r[RegB],
-                  r[RegC], r[RegD], r[RegE], r[RegH], r[RegL], unsigned(m.SP), unsigned(m.PC),
+                  "%7ld  %s  %-8s  %-12s  A=%s B=%s C=%s D=%s E=%s H=%s L=%s SP=%s PC=%s  %s %s "
+                  "%s %s %s",
+                  s.Number, word(s.Address).c_str(), bytes.c_str(), s.Text.c_str(),
+                  byte(r[RegA]).c_str(), byte(r[RegB]).c_str(), byte(r[RegC]).c_str(),
+                  byte(r[RegD]).c_str(), byte(r[RegE]).c_str(), byte(r[RegH]).c_str(),
+                  byte(r[RegL]).c_str(), word(m.SP).c_str(), word(m.PC).c_str(),
                   m.Cond[CondM] ? "S" : "-", m.Cond[CondZ] ? "Z" : "-", m.AC ? "AC" : "--",
                   m.Cond[CondPE] ? "P" : "-", m.Cond[CondC] ? "CY" : "--");
     std::string line = buffer;
-    for (size_t i = 0; i < s.Writes.size(); ++i) {
-        std::snprintf(buffer, sizeof buffer, "%smem[%u]=%02X", i ? " " : "  ",
-                      unsigned(s.Writes[i].Address), unsigned(s.Writes[i].Value));
-        line += buffer;
-    }
-    if (s.OutPort >= 0) {
-        std::snprintf(buffer, sizeof buffer, "  port[%d]=%02X", s.OutPort,
-                      unsigned(m.Ports[s.OutPort]));
-        line += buffer;
-    }
+    for (size_t i = 0; i < s.Writes.size(); ++i)
+        line += std::string(i ? " " : "  ") + "mem[" + NumberText(s.Writes[i].Address, numbers, 4) +
+                "]=" + byte(s.Writes[i].Value);
+    if (s.OutPort >= 0)
+        line += "  port[" + std::to_string(s.OutPort) + "]=" + byte(m.Ports[s.OutPort]);
     if (!s.Console.empty()) line += "  " + s.Console;
     out << line << '\n';
 }
@@ -119,17 +133,22 @@ void WriteText(std::ostream& out, const TTraceStep& s, const TMachine& m) {
 } // namespace
 
 int TraceCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& err) {
-    if (!PrepareMachine(m, o, true, err)) return 1;
-    SetUpRun(m, o);
+    std::optional<uint16_t> start;
+    if (!PrepareMachine(m, o, true, err, &start)) return 1;
+    SetUpRun(m, o, start);
     // A rejected opcode's message belongs to its step, not to stderr.
     std::ostringstream console;
     TConsoleToStream capture(console);
     TRunOutcome outcome;
     while (outcome.Steps < o.Steps && !outcome.Halted) {
-        TTraceStep step = ExecuteTraced(m, outcome.Steps + 1, console, outcome.Halted);
+        TRunResult run;
+        TTraceStep step = ExecuteTraced(m, outcome.Steps + 1, o.Numbers, console, run);
+        outcome.End = run.End;
+        outcome.Halted = run.End == TRunEnd::Halt || run.End == TRunEnd::Monitor;
+        if (run.Executed == 0) break;
         ++outcome.Steps;
         if (o.TextFormat)
-            WriteText(out, step, m);
+            WriteText(out, step, m, o.Numbers);
         else
             WriteJson(out, step, m);
         if (!out) break;

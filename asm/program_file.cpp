@@ -45,7 +45,7 @@ TProgramLoad LoadProgramFile(TMachine& m, const fs::path& file, const TSourceOpt
     switch (ProgramKindOf(file)) {
     case TProgramKind::Source: return LoadSource(m, file, options);
     case TProgramKind::Hex:
-        if (std::optional<THexError> error = LoadHexImage(m, file))
+        if (std::optional<THexError> error = LoadHexImage(m, file, load.Start))
             load.Errors.push_back(HexErrorText(file, *error));
         break;
     case TProgramKind::Image:

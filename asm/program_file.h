@@ -22,7 +22,8 @@ struct TProgramLoad {
     // "Error 1", as Open says it; HEX and source faults name file and line.
     std::vector<std::string> Errors;
     std::vector<std::string> Warnings;    // a source's, "prog.asm:4: warning: ..."
-    std::optional<uint16_t> Start;        // where the file says the program starts
+    std::optional<uint16_t> Start;        // where the file says the program starts: a
+                                          // source's start, a HEX start record
     std::optional<TSourceAssembly> Build; // a source's: listing, symbols, address map
 };
 

@@ -11,8 +11,9 @@ namespace {
 constexpr int DataRecord = 0, EndRecord = 1, SegmentBase = 2, SegmentStart = 3, LinearBase = 4,
               LinearStart = 5;
 constexpr int RowSize = 16;
-// A full image takes under 3 kB; far more than that is no program.
-constexpr size_t FileLimit = 1 << 20;
+// A full 64 KiB image takes under 200 kB, even in records of one byte under
+// 1 MB; far more than that is no program.
+constexpr size_t FileLimit = 4 << 20;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -21,9 +22,25 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string Outside(const char* what, uint64_t address) {
-    return std::string(what) + " " + std::to_string(address) + " is outside the memory (0.." +
-           std::to_string(HexImageSize - 1) + ")";
+// Decimal as the classic layout writes addresses, or hexadecimal with its
+// mark as the kit's notes write them.
+std::string AddressText(uint64_t address, bool hex) {
+    if (!hex) return std::to_string(address);
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), Digits[address & 15]);
+        address >>= 4;
+    } while (address != 0);
+    while (text.size() < 4)
+        text.insert(text.begin(), '0');
+    return text + "H";
+}
+
+std::string Outside(const char* what, uint64_t address, size_t size) {
+    bool hex = size > size_t(HexImageSize);
+    return std::string(what) + " " + AddressText(address, hex) + " is outside the memory (0.." +
+           AddressText(size - 1, hex) + ")";
 }
 
 // The bytes of one record line, or none when it is not ':' and pairs of
@@ -48,15 +65,22 @@ std::string_view Trimmed(std::string_view line) {
 
 } // namespace
 
-std::optional<THexError> ReadIntelHex(std::string_view text, THexImage image) {
+std::optional<THexError> ReadIntelHex(std::string_view text, std::span<uint8_t> image,
+                                      std::optional<uint16_t>& start) {
     std::fill(image.begin(), image.end(), uint8_t(0));
+    start.reset();
+    // The line that gave each address, so that a second record naming it is
+    // refused with both lines instead of silently winning.
+    std::vector<int> writer(image.size(), 0);
+    bool hex = image.size() > size_t(HexImageSize);
+    int startLine = 0;
     uint64_t base = 0;
     int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = Trimmed(text.substr(start, end - start));
-        start = end + 1;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = std::min(text.find('\n', from), text.size());
+        std::string_view line = Trimmed(text.substr(from, end - from));
+        from = end + 1;
         ++lineNumber;
         if (line.empty()) continue;
         auto fail = [&](std::string message) { return THexError{lineNumber, std::move(message)}; };
@@ -79,7 +103,11 @@ std::optional<THexError> ReadIntelHex(std::string_view text, THexImage image) {
         case DataRecord:
             for (size_t i = 0; i < length; ++i) {
                 uint64_t address = base + offset + i;
-                if (address >= HexImageSize) return fail(Outside("address", address));
+                if (address >= image.size()) return fail(Outside("address", address, image.size()));
+                if (int earlier = writer[address])
+                    return fail("overlaps line " + std::to_string(earlier) + " at address " +
+                                AddressText(address, hex));
+                writer[address] = lineNumber;
                 image[address] = data[i];
             }
             break;
@@ -97,7 +125,13 @@ std::optional<THexError> ReadIntelHex(std::string_view text, THexImage image) {
             // CS:IP for type 03, a linear address for type 05.
             uint64_t address =
                 b[3] == SegmentStart ? (wordPair >> 16) * 16 + (wordPair & 0xFFFF) : wordPair;
-            if (address >= HexImageSize) return fail(Outside("start address", address));
+            if (address >= image.size())
+                return fail(Outside("start address", address, image.size()));
+            if (startLine != 0)
+                return fail("a second start address (line " + std::to_string(startLine) +
+                            " gave one)");
+            startLine = lineNumber;
+            start = uint16_t(address);
             break;
         }
         default: {
@@ -109,7 +143,12 @@ std::optional<THexError> ReadIntelHex(std::string_view text, THexImage image) {
     return THexError{0, "no end-of-file record"};
 }
 
-std::string WriteIntelHex(TConstHexImage image) {
+std::optional<THexError> ReadIntelHex(std::string_view text, std::span<uint8_t> image) {
+    std::optional<uint16_t> start;
+    return ReadIntelHex(text, image, start);
+}
+
+std::string WriteIntelHex(std::span<const uint8_t> image, std::optional<uint16_t> start) {
     static const char Digits[] = "0123456789ABCDEF";
     std::string text;
     auto put = [&](uint8_t byte, uint8_t& sum) {
@@ -117,20 +156,27 @@ std::string WriteIntelHex(TConstHexImage image) {
         text += Digits[byte & 15];
         sum = uint8_t(sum + byte);
     };
-    for (int row = 0; row < HexImageSize; row += RowSize) {
-        auto first = image.begin() + row, last = first + RowSize;
-        if (std::all_of(first, last, [](uint8_t b) { return b == 0; })) continue;
+    auto record = [&](uint16_t address, int type, std::span<const uint8_t> data) {
         uint8_t sum = 0;
         text += ':';
-        put(RowSize, sum);
-        put(uint8_t(row >> 8), sum);
-        put(uint8_t(row & 0xFF), sum);
-        put(DataRecord, sum);
-        for (auto it = first; it != last; ++it)
-            put(*it, sum);
+        put(uint8_t(data.size()), sum);
+        put(uint8_t(address >> 8), sum);
+        put(uint8_t(address & 0xFF), sum);
+        put(uint8_t(type), sum);
+        for (uint8_t byte : data)
+            put(byte, sum);
         uint8_t ignored = 0;
         put(uint8_t(-sum), ignored);
         text += '\n';
+    };
+    for (size_t row = 0; row + RowSize <= image.size(); row += RowSize) {
+        std::span<const uint8_t> bytes = image.subspan(row, RowSize);
+        if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) continue;
+        record(uint16_t(row), DataRecord, bytes);
+    }
+    if (start) {
+        const uint8_t csIp[] = {0, 0, uint8_t(*start >> 8), uint8_t(*start & 0xFF)};
+        record(0, SegmentStart, csIp);
     }
     return text + ":00000001FF\n";
 }
@@ -141,17 +187,27 @@ std::string HexErrorText(const std::filesystem::path& file, const THexError& err
     return where + ": " + error.Message;
 }
 
-std::optional<THexError> LoadHexImage(TMachine& m, const std::filesystem::path& file) {
+std::optional<THexError> LoadHexImage(TMachine& m, const std::filesystem::path& file,
+                                      std::optional<uint16_t>& start) {
     std::string text;
     if (!ReadFileUpTo(file, FileLimit, text))
         return THexError{0, "longer than " + std::to_string(FileLimit) + " bytes"};
-    std::array<uint8_t, HexImageSize> image;
-    if (std::optional<THexError> error = ReadIntelHex(text, image)) return error;
+    std::vector<uint8_t> image(size_t(ProgramEnd(m)));
+    std::optional<uint16_t> given;
+    if (std::optional<THexError> error = ReadIntelHex(text, image, given)) return error;
     std::copy(image.begin(), image.end(), m.Memory);
+    start = given;
     return std::nullopt;
 }
 
-int SaveHexImage(const TMachine& m, const std::filesystem::path& file) {
-    std::string text = WriteIntelHex(TConstHexImage(m.Memory, HexImageSize));
+std::optional<THexError> LoadHexImage(TMachine& m, const std::filesystem::path& file) {
+    std::optional<uint16_t> start;
+    return LoadHexImage(m, file, start);
+}
+
+int SaveHexImage(const TMachine& m, const std::filesystem::path& file,
+                 std::optional<uint16_t> start) {
+    std::string text =
+        WriteIntelHex(std::span<const uint8_t>(m.Memory, size_t(ProgramEnd(m))), start);
     return SaveFileBytes(file, text.data(), text.size());
 }

@@ -51,11 +51,13 @@ TEST_F(CliTest, AssembleListRunRoundTrip) {
     TBytes memory = Image(100, program);
     memory.resize(1025);
     memory[500] = 12;
-    EXPECT_EQ(ran.Out, StateJson("{\"halted\":true,\"steps\":6,\"pc\":111,\"sp\":1024,\"a\":12,"
-                                 "\"b\":7,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
-                                 "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":1,\"cy\":0},"
-                                 "\"ports\":[255,255,255,12,255,255,255,255]",
-                                 memory));
+    EXPECT_EQ(
+        ran.Out,
+        StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":6,\"pc\":111,\"sp\":1024,\"a\":12,"
+                  "\"b\":7,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":1,\"cy\":0},"
+                  "\"ports\":[255,255,255,12,255,255,255,255]",
+                  memory));
 }
 
 struct TRunCase {
@@ -97,14 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x3E, 0xFF, 0xC6, 0x01, 0x76}, // MVI A,255; ADI 1; HLT
                  {},
-                 "{\"halted\":true,\"steps\":3,\"pc\":105,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," + AllPortsIdle,
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"pc\":105,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," +
+                     AllPortsIdle,
                  {}},
         TRunCase{"Sign",
                  100,
                  {0x3E, 0x7F, 0xC6, 0x01, 0x76}, // MVI A,127; ADI 1; HLT
                  {},
-                 "{\"halted\":true,\"steps\":3,\"pc\":105,\"sp\":1024,\"a\":128,\"b\":0,\"c\":0,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"pc\":105,\"sp\":1024,\"a\":128,"
+                 "\"b\":0,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":1,\"z\":0,\"ac\":1,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
@@ -113,22 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x3E, 0xFF, 0xC6, 0x01, 0x76},
                  {"--steps", "2"},
-                 "{\"halted\":false,\"steps\":2,\"pc\":104,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," + AllPortsIdle,
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":2,\"pc\":104,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," +
+                     AllPortsIdle,
                  {}},
         TRunCase{"ZeroStepsExecutesNothing",
                  100,
                  {0x76},
                  {"--steps", "0"},
-                 "{\"halted\":false,\"steps\":0,\"pc\":100,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":0,\"pc\":100,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
                  {}},
         // LXI SP,800; CALL 207; HLT; and at 207: MVI B,9; RET.
         TRunCase{"StartAddressCallAndStack",
                  200,
                  {0x31, 0x20, 0x03, 0xCD, 207, 0, 0x76, 0x06, 9, 0xC9},
                  {"--pc", "200"},
-                 "{\"halted\":true,\"steps\":5,\"pc\":207,\"sp\":800,\"a\":0,\"b\":9,\"c\":0,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":5,\"pc\":207,\"sp\":800,\"a\":0,"
+                 "\"b\":9,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
@@ -137,23 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
                  16,
                  {0x76},
                  {"--pc", "$10"},
-                 "{\"halted\":true,\"steps\":1,\"pc\":17,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":1,\"pc\":17,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
                  {}},
         // The NOP at 1024 wraps PC to 0, where HLT waits.
         TRunCase{"FetchWrapsAfterLastByte",
                  0,
                  {0x76},
                  {"--pc", "1024"},
-                 "{\"halted\":true,\"steps\":2,\"pc\":1,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":1,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
                  {}},
         // IN 2; ADI 1; OUT 5; HLT with input 41 on port 2.
         TRunCase{"PortsAreInputDevices",
                  100,
                  {0xDB, 2, 0xC6, 1, 0xD3, 5, 0x76},
                  {"--port", "2=41", "--port", "7=0"},
-                 "{\"halted\":true,\"steps\":4,\"pc\":107,\"sp\":1024,\"a\":42,\"b\":0,\"c\":0,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"pc\":107,\"sp\":1024,\"a\":42,"
+                 "\"b\":0,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0},"
                  "\"ports\":[255,255,41,255,255,42,255,0]",
@@ -162,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0xC3, 100, 0}, // JMP 100
                  {},
-                 "{\"halted\":false,\"steps\":1000000,\"pc\":100,\"sp\":1024," + Registers0 +
-                     "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":1000000,\"pc\":100,\"sp\":1024," +
+                     Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                     AllPortsIdle,
                  {}}),
     [](const testing::TestParamInfo<TRunCase>& info) { return std::string(info.param.Name); });
 
@@ -177,8 +188,9 @@ TEST_F(CliTest, RejectedOpcodesGoToStderr) {
     EXPECT_EQ(RunCli({"run", file}, in, out, err), 0);
     EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
     EXPECT_EQ(out.str(),
-              StateJson("{\"halted\":true,\"steps\":4,\"pc\":104,\"sp\":1024," + Registers0 +
-                            "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," + AllPortsIdle,
+              StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"pc\":104,\"sp\":1024," +
+                            Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                            AllPortsIdle,
                         Image(100, {0x20, 0xFB, 0xDD, 0x76})));
 
     // Once the command is over, the console is standard output again and no
@@ -291,7 +303,8 @@ TEST_F(CliTest, TableOption) {
 
     TResult ran = Cli({"run", "--table", table, file});
     EXPECT_EQ(ran.Code, 0);
-    EXPECT_TRUE(Contains(ran.Out, "{\"halted\":true,\"steps\":2,\"pc\":103,")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":103,"))
+        << ran.Out;
 }
 
 // The listing stops before a 16-bit instruction at 1023, whose operand would
@@ -659,12 +672,15 @@ TEST_F(CliTest, BuiltProgramInAPipeline) {
     int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(output, "101:0100: MVI A,5 \n" +
-                          StateJson("{\"halted\":true,\"steps\":2,\"pc\":103,\"sp\":1024,\"a\":5,"
-                                    "\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
-                                    "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
-                                        AllPortsIdle,
-                                    Image(100, {0x3E, 5, 0x76})));
+    EXPECT_EQ(
+        output,
+        "101:0100: MVI A,5 \n" +
+            StateJson(
+                "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":103,\"sp\":1024,\"a\":5,"
+                "\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                    AllPortsIdle,
+                Image(100, {0x3E, 5, 0x76})));
 }
 
 TEST_F(CliTest, BuiltProgramFailsOnAFullDevice) {

@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != text.npos;
+}
+
 using TImage = std::array<uint8_t, HexImageSize>;
 
 // A record line with its checksum computed, for the cases that are about
@@ -79,9 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
             "LowerCaseDigits", ":020064003e0557\n:00000001ff\n", {{100, 0x3E}, {101, 5}}, -1, ""},
         TReadCase{
             "CrLfAndBlankLines", "\r\n" + Record(0, 0, {9}) + "\r\n  \r\n" + End, {{0, 9}}, -1, ""},
-        TReadCase{"LaterRecordWins",
+        // Two records for one address: which one was meant cannot be told.
+        TReadCase{"OverlapRefused",
                   Record(0, 5, {1, 2}) + Record(0, 6, {3}) + End,
-                  {{5, 1}, {6, 3}},
+                  {},
+                  2,
+                  "overlaps line 1 at address 6"},
+        TReadCase{"AdjacentRecords",
+                  Record(0, 5, {1, 2}) + Record(0, 7, {3}) + End,
+                  {{5, 1}, {6, 2}, {7, 3}},
                   -1,
                   ""},
         TReadCase{"LastAddress", Record(0, 1022, {7, 8}) + End, {{1022, 7}, {1023, 8}}, -1, ""},
@@ -148,6 +158,156 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"StartOfWrongLength", Record(5, 0, {0, 0}) + End, {}, 1, "bad record"}),
     [](const testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Name); });
 
+using TKitImage = std::vector<uint8_t>;
+
+struct TKitReadCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::pair<int, uint8_t>> Bytes; // the bytes that are not 0
+    std::optional<uint16_t> Start;
+    int ErrorLine; // -1: accepted
+    std::string Error;
+};
+
+void PrintTo(const TKitReadCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class HexReadKit : public testing::TestWithParam<TKitReadCase> {};
+
+// Under 64 KiB every 16-bit address is memory; messages write addresses in
+// hexadecimal, as the kit's notes do.
+TEST_P(HexReadKit, Reads) {
+    const TKitReadCase& c = GetParam();
+    TKitImage image(65536, 0x77);
+    std::optional<uint16_t> start = 1234;
+    std::optional<THexError> error = ReadIntelHex(c.Text, image, start);
+    if (c.ErrorLine >= 0) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Line, c.ErrorLine);
+        EXPECT_EQ(error->Message, c.Error);
+        return;
+    }
+    ASSERT_FALSE(error.has_value()) << error->Line << ": " << error->Message;
+    TKitImage expected(65536, 0);
+    for (auto [address, value] : c.Bytes)
+        expected[address] = value;
+    EXPECT_EQ(image, expected);
+    EXPECT_EQ(start, c.Start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HexReadKit,
+    testing::Values(
+        TKitReadCase{"OnlyEnd", End, {}, std::nullopt, -1, ""},
+        TKitReadCase{"KitAddresses",
+                     Record(0, 0x2050, {5, 7}) + End,
+                     {{0x2050, 5}, {0x2051, 7}},
+                     std::nullopt,
+                     -1,
+                     ""},
+        TKitReadCase{"TopOfMemory",
+                     Record(0, 0xFFFE, {1, 2}) + End,
+                     {{0xFFFE, 1}, {0xFFFF, 2}},
+                     std::nullopt,
+                     -1,
+                     ""},
+        TKitReadCase{"PastTheTop",
+                     Record(0, 0xFFFF, {1, 2}) + End,
+                     {},
+                     std::nullopt,
+                     1,
+                     "address 10000H is outside the memory (0..FFFFH)"},
+        TKitReadCase{"LinearBasePastTheTop",
+                     Record(4, 0, {0, 1}) + Record(0, 0, {5}) + End,
+                     {},
+                     std::nullopt,
+                     2,
+                     "address 10000H is outside the memory (0..FFFFH)"},
+        TKitReadCase{"SegmentBaseInside",
+                     Record(2, 0, {0x02, 0x00}) + Record(0, 0x10, {5}) + End,
+                     {{0x2010, 5}},
+                     std::nullopt,
+                     -1,
+                     ""},
+        TKitReadCase{"OverlapNamesBothLines",
+                     Record(0, 0x2050, {1, 2, 3}) + "\n" + Record(0, 0x2052, {4}) + End,
+                     {},
+                     std::nullopt,
+                     3,
+                     "overlaps line 1 at address 2052H"},
+        TKitReadCase{"OverlapThroughABase",
+                     Record(0, 0x2010, {1}) + Record(2, 0, {0x02, 0x00}) + Record(0, 0x10, {4}) +
+                         End,
+                     {},
+                     std::nullopt,
+                     3,
+                     "overlaps line 1 at address 2010H"},
+        TKitReadCase{"SegmentStart",
+                     Record(0, 0x2000, {0x76}) + Record(3, 0, {0, 0, 0x20, 0}) + End,
+                     {{0x2000, 0x76}},
+                     0x2000,
+                     -1,
+                     ""},
+        TKitReadCase{"SegmentStartWithSegment",
+                     Record(3, 0, {0x02, 0x00, 0x00, 0x10}) + End,
+                     {},
+                     0x2010,
+                     -1,
+                     ""},
+        TKitReadCase{
+            "LinearStartAtTheTop", Record(5, 0, {0, 0, 0xFF, 0xFF}) + End, {}, 0xFFFF, -1, ""},
+        TKitReadCase{"StartPastTheTop",
+                     Record(5, 0, {0, 1, 0, 0}) + End,
+                     {},
+                     std::nullopt,
+                     1,
+                     "start address 10000H is outside the memory (0..FFFFH)"},
+        TKitReadCase{"SecondStart",
+                     Record(5, 0, {0, 0, 0x20, 0}) + Record(3, 0, {0, 0, 0x20, 0}) + End,
+                     {},
+                     std::nullopt,
+                     2,
+                     "a second start address (line 1 gave one)"}),
+    [](const testing::TestParamInfo<TKitReadCase>& info) { return std::string(info.param.Name); });
+
+// The classic image reads a start record too, within its 1024 bytes.
+TEST(HexRead, ClassicStart) {
+    TImage image;
+    std::optional<uint16_t> start;
+    ASSERT_FALSE(ReadIntelHex(Record(3, 0, {0, 0, 0, 200}) + End, image, start).has_value());
+    EXPECT_EQ(start, 200);
+    ASSERT_FALSE(ReadIntelHex(End, image, start).has_value());
+    EXPECT_EQ(start, std::nullopt);
+}
+
+// A 64 KiB image and its start come back from their text; no base record
+// is needed for 16-bit addresses.
+TEST(HexWrite, KitImageWithItsStart) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 10; ++round) {
+        TKitImage image(65536, 0);
+        for (int i = 0; i < 500; ++i)
+            image[random() % 65536] = uint8_t(random());
+        image[0xFFFF] = 0xC9;
+        std::optional<uint16_t> start;
+        if (round % 2) start = uint16_t(random());
+        std::string text = WriteIntelHex(image, start);
+        EXPECT_FALSE(Contains(text, "\n:02000004")) << "no linear base";
+        TKitImage back(65536, 0x55);
+        std::optional<uint16_t> readStart;
+        std::optional<THexError> error = ReadIntelHex(text, back, readStart);
+        ASSERT_FALSE(error.has_value()) << error->Message;
+        EXPECT_EQ(back, image);
+        EXPECT_EQ(readStart, start);
+    }
+    TKitImage top(65536, 0);
+    top[0xFFFF] = 0xFF;
+    EXPECT_EQ(WriteIntelHex(top, 0x2000), ":10FFF000000000000000000000000000000000FF02\n"
+                                          ":0400000300002000D9\n"
+                                          ":00000001FF\n");
+}
+
 TEST(HexWrite, RowsWithAByteOtherThanZeroThenTheEnd) {
     TImage image{};
     image[100] = 0x3E; // row 96
@@ -212,6 +372,32 @@ TEST_F(HexFile, LoadsOverMemoryOrChangesNothing) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(HexErrorText("empty.hex", *error), "empty.hex: no end-of-file record");
     EXPECT_THROW(LoadHexImage(M, Dir.Path / "missing.hex"), TFileError);
+}
+
+// Under 64 KiB a HEX file loads over all of memory and gives its start.
+TEST_F(HexFile, KitMemoryAndItsStart) {
+    M.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(M);
+    M.Memory[0xFFFF] = 9;
+    M.Memory[0x1234] = 3;
+    ASSERT_EQ(SaveHexImage(M, Dir.Path / "kit.hex", 0x1234), 0);
+    TMachine back{};
+    back.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(back);
+    back.Memory[5] = 1; // not in the file: 0 after loading
+    std::optional<uint16_t> start;
+    ASSERT_FALSE(LoadHexImage(back, Dir.Path / "kit.hex", start).has_value());
+    EXPECT_EQ(start, 0x1234);
+    EXPECT_TRUE(std::equal(back.Memory, back.Memory + 65536, M.Memory));
+
+    // The same file is too big for the classic layout, which stays as it was.
+    TMachine classic{};
+    ResetMachine(classic);
+    classic.Memory[5] = 1;
+    std::optional<THexError> error = LoadHexImage(classic, Dir.Path / "kit.hex", start);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message, "address 4656 is outside the memory (0..1023)");
+    EXPECT_EQ(classic.Memory[5], 1);
 }
 
 TEST_F(HexFile, SavesMemoryToReadBackAndKeepsATargetItCannotReplace) {

@@ -65,4 +65,43 @@ TEST(ProgramFile, FaultsChangeNothing) {
     }
 }
 
+// A HEX image gives its start record's address; a raw image has none.
+TEST(ProgramFile, HexGivesItsStart) {
+    TTempDir dir;
+    Write(dir / "p.hex", ":010064007625\n:040000030000006495\n:00000001FF\n");
+    Write(dir / "p.zeb", "\x76");
+    TMachine m = ShippedMachine();
+    ResetMachine(m);
+    TProgramLoad hex = LoadProgramFile(m, dir / "p.hex");
+    ASSERT_TRUE(hex.Errors.empty()) << hex.Errors[0];
+    EXPECT_EQ(hex.Start, 100);
+    EXPECT_EQ(m.Memory[100], 0x76);
+    EXPECT_EQ(LoadProgramFile(m, dir / "p.zeb").Start, std::nullopt);
+}
+
+// Under 64 KiB a raw image holds up to 65536 bytes and a source builds
+// anywhere; one byte more is Error 1.
+TEST(ProgramFile, KitLayout) {
+    TTempDir dir;
+    std::string full(65536, '\0');
+    full[0xFFFF] = '\x76';
+    Write(dir / "full.zeb", full);
+    Write(dir / "long.zeb", full + '\0');
+    Write(dir / "p.asm", "ORG 0FFF0H\nMVI A,1\nHLT\n");
+    TMachine m = ShippedMachine();
+    m.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(m);
+    EXPECT_TRUE(LoadProgramFile(m, dir / "full.zeb").Errors.empty());
+    EXPECT_EQ(m.Memory[0xFFFF], 0x76);
+    TProgramLoad source = LoadProgramFile(m, dir / "p.asm");
+    ASSERT_TRUE(source.Errors.empty()) << source.Errors[0];
+    EXPECT_EQ(source.Start, 0xFFF0);
+    EXPECT_EQ(m.Memory[0xFFFF], 0) << "a source replaces the whole program";
+    EXPECT_EQ(m.Memory[0xFFF2], 0x76);
+    TProgramLoad load = LoadProgramFile(m, dir / "long.zeb");
+    ASSERT_EQ(load.Errors.size(), 1u);
+    EXPECT_EQ(load.Errors[0], "Error 1");
+    EXPECT_EQ(m.Memory[0xFFF2], 0x76);
+}
+
 } // namespace
