@@ -564,3 +564,33 @@ TEST(CliState, EndedNamesTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// What the source assembler reads and warns of reaches the commands: a
+// source of the # dialect or with --radix 16 reads bare numbers as
+// hexadecimal, and a classic build of a kit program warns on stderr.
+TEST_F(CliKit, SourcesOfTheKitDialects) {
+    WriteText(Dir / "hash.asm", "#ORG 2000\n MVI A,10\n HLT\n");
+    WriteText(Dir / "plain.asm", " ORG 2000H\n MVI A,10\n HLT\n");
+    TResult hash = Cli({"run", Dir / "hash.asm", "--memory", "64k"});
+    ASSERT_EQ(hash.Code, 0) << hash.Err;
+    EXPECT_EQ((*LastJson(hash.Out))["a"].Int(), 16);
+    TResult radix = Cli({"run", Dir / "plain.asm", "--memory", "64k", "--radix", "16"});
+    ASSERT_EQ(radix.Code, 0) << radix.Err;
+    EXPECT_EQ((*LastJson(radix.Out))["a"].Int(), 16);
+    TResult decimal = Cli({"run", Dir / "plain.asm", "--memory", "64k"});
+    EXPECT_EQ((*LastJson(decimal.Out))["a"].Int(), 10);
+
+    WriteText(Dir / "kit.asm", " ORG 100\n LDA 2050H\n HLT\n");
+    TResult build = Cli({"build", Dir / "kit.asm", "--out", Dir / "kit.zeb"});
+    EXPECT_EQ(build.Code, 0);
+    EXPECT_EQ(build.Err, Dir / "kit.asm" +
+                             ":2: warning: address 2050H is outside the memory (0..1024); "
+                             "--memory 64k gives the kit's 64 KiB\n");
+    TResult kit = Cli({"build", Dir / "kit.asm", "--out", Dir / "kit.zeb", "--memory", "64k"});
+    EXPECT_EQ(kit.Code, 0);
+    EXPECT_EQ(kit.Err, "");
+}
+
+} // namespace
