@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "calculator_window.h"
 #include "configure_dialog.h"
 #include "io_window.h"
 #include "list_box.h"
@@ -90,6 +91,7 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
     Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, this);
     connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
+    Calculator = new TCalculatorWindow(this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopupMenu1->popup(Listing->ListBox1->viewport()->mapToGlobal(at));
@@ -138,8 +140,10 @@ void TForm1::CreateMenus() {
     AddBreakpoint1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
 
     Tools1 = bar->addMenu(QStringLiteral("&Utilitários"));
-    Calculator1 = item(Tools1, "&Calculadora", nullptr);
-    BaseConversion1 = item(Tools1, "Conversão de &Bases", nullptr);
+    Calculator1 =
+        item(Tools1, "&Calculadora", [this] { Calculator->Open(TCalculatorMode::Calculator); });
+    BaseConversion1 = item(Tools1, "Conversão de &Bases",
+                           [this] { Calculator->Open(TCalculatorMode::BaseConversion); });
 
     Opes1 = bar->addMenu(QStringLiteral("&Ver"));
     EntradaSada1 = item(Opes1, "&Entrada/Saída", nullptr);

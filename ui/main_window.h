@@ -18,6 +18,7 @@ class QFrame;
 class QListWidget;
 class QMenu;
 class QToolButton;
+class TCalculatorWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -32,6 +33,7 @@ class TForm1 : public QMainWindow {
     TRegisterPanel* Registers;
     TRunControl* RunControl;
     TProgramFiles* Files;
+    TCalculatorWindow* Calculator; // the tools menu's, modeless
 
     // Shows or hides the I/O window; the menu item's mark decides.
     void ToggleInOut(bool markWasSet);
