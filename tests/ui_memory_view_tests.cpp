@@ -27,9 +27,10 @@ TEST_P(MemoryByte, IsStoredModulo256AndShown) {
     EXPECT_EQ(Machine.Memory[5], c.Byte);
     EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), MemoryLine(5, c.Byte));
     EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 6);
-    // The listing is not decoded again, and nothing counts as a change.
+    // The listing is not decoded again; the byte is an unsaved change, so
+    // closing or New asks before it is lost.
     EXPECT_EQ(Form->Listing->ListBox1->item(5)->text(), "0005: NOP");
-    EXPECT_FALSE(Form->Files->Modified);
+    EXPECT_TRUE(Form->Files->Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MemoryByte,

@@ -316,9 +316,10 @@ TEST_P(OpenFault, ChangesNoMemory) {
         break;
     }
     // A byte stored through the memory view shows in the listing only after
-    // a refill.
+    // a refill; it is an unsaved change, which Open asks about first.
     StoreByte(100, "3EH");
     QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize);
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
 
@@ -352,6 +353,7 @@ TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     ASSERT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: NOP");
     QString path = TempFile("long.zeb");
     WriteAll(path, QByteArray(1025, char(0x11)));
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
     EXPECT_EQ(Dialogs.Errors, QStringList{"Error 1"});
@@ -367,6 +369,7 @@ TEST_F(MainWindow, OpenOfAShortFileChangesOnlyItsBytes) {
     Type(8, {"INR A", "INR B", "INR C"});
     QString path = TempFile("short.zeb");
     WriteAll(path, QByteArray(10, char(0x3C)));
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
@@ -384,6 +387,7 @@ TEST_F(MainWindow, OpenOfAnEmptyFileChangesNothing) {
     Type(0, {"INR A"});
     QString path = TempFile("empty.zeb");
     WriteAll(path, QByteArray());
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
@@ -431,7 +435,7 @@ TEST_P(NewProgram, AsksOnlyAboutUnsavedChanges) {
         Type(100, {"MVI A,5"});
         Dialogs.Answers.push_back(*c.Answer);
     } else {
-        StoreByte(100, "3EH");
+        Machine.Memory[100] = 0x3E; // as a running program writes it: no unsaved change
     }
     TypeInto(Form->Registers->Edit9, "9");
     QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);

@@ -228,7 +228,7 @@ TEST_F(MainWindow, CancelOrNoSelectionAssemblesNothing) {
 TEST_F(MainWindow, OtherKeysOnTheListsOpenNoDialog) {
     ClickRow(Form->Listing->ListBox1, 100);
     ClickRow(Form->Memory->ListBox2, 100);
-    for (QListWidget* list : {Form->Listing->ListBox1, Form->Memory->ListBox2})
+    for (TListBox* list : {Form->Listing->ListBox1, Form->Memory->ListBox2})
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_A, Qt::Key_Escape})
             QTest::keyClick(list, key);
     EXPECT_TRUE(Dialogs.InputCaptions.isEmpty());
