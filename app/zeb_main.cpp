@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -53,8 +54,10 @@ int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryL
     QObject::connect(Form1, &TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
     Form1->show();
     // A program file named on the command line (a file manager's "open
-    // with") is opened as the Open command does.
-    if (!programFile.isEmpty()) Form1->Files->OpenProgramFile(programFile);
+    // with") is opened as the Open command does, from the event loop, so
+    // that closing the window while it loads ends the loop.
+    if (!programFile.isEmpty())
+        QTimer::singleShot(0, Form1, [programFile] { Form1->Files->OpenProgramFile(programFile); });
     app.exec();
 
     delete IOForm;

@@ -4,6 +4,7 @@
 
 #include "ui/configure_dialog.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -239,6 +240,42 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
     EXPECT_FALSE(Form->RunControl->Running);
 }
+
+// A screen reader reads both lists as lists: every line, and the one
+// selected, under either memory.
+class Accessible : public MainWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(Accessible, ListsShowTheirLinesAndTheSelectedOne) {
+    if (GetParam()) Use64K();
+    for (TListBox* list : {Form->Listing->ListBox1, Form->Memory->ListBox2}) {
+        SCOPED_TRACE(list == Form->Listing->ListBox1 ? "listing" : "memory view");
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::List);
+        EXPECT_EQ(a->childCount(), list->count());
+        for (int row : {0, 100, list->count() - 1}) {
+            QAccessibleInterface* line = a->child(row);
+            ASSERT_NE(line, nullptr) << row;
+            EXPECT_EQ(line->role(), QAccessible::ListItem);
+            EXPECT_EQ(line->text(QAccessible::Name), list->Line(row)) << row;
+        }
+        ClickRow(list, 100);
+        QAccessibleTableInterface* table = a->tableInterface();
+        ASSERT_NE(table, nullptr);
+        QList<QAccessibleInterface*> selected = table->selectedCells();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0]->text(QAccessible::Name), list->Line(100));
+        EXPECT_TRUE(a->child(100)->state().selected);
+        QAccessibleInterface* focus = a->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->text(QAccessible::Name), list->Line(100));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memories, Accessible, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Kit64K" : "Classic");
+                         });
 
 // --- Missing data files -----------------------------------------------------
 

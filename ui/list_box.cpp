@@ -29,8 +29,9 @@ class TLineDelegate : public QStyledItemDelegate {
     }
 };
 
-// A typed number: "$" and hexadecimal digits, or an operand of the source
-// assembler without names.
+// A typed number: "$" and hexadecimal digits; a literal of the line
+// assembler (C050H, 1010B, 10); or an operand of the source assembler
+// without names (0x2050, 0FFFFH, 2000H+10).
 std::optional<int64_t> TypedNumber(const QString& typed) {
     std::string text = Bytes(typed.trimmed());
     if (text.empty()) return std::nullopt;
@@ -40,6 +41,7 @@ std::optional<int64_t> TypedNumber(const QString& typed) {
         if (position != 0) return std::nullopt;
         return value;
     }
+    if (int32_t value = 0; ParseNumber(text, value) == 0) return value;
     TExpressionResult r =
         EvaluateExpression(text, 0, [](const std::string&) { return std::optional<int64_t>(); });
     if (r.Status != TExpressionResult::Ok) return std::nullopt;

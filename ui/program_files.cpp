@@ -78,6 +78,7 @@ bool TProgramFiles::SwitchLayout(TMemoryLayout layout) {
 
 void TProgramFiles::ResetProgram() {
     ResetMachine(Machine);
+    Listing.StatementStarts.clear();
     Listing.FillListing();
     Registers.RefreshRegisters();
     Memory.FillMemoryView();
@@ -123,6 +124,7 @@ void TProgramFiles::OpenProgramFile(const QString& name) {
     }
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
     if (e != 0) Dialogs.Error(QStringLiteral("Error %1").arg(e));
+    Listing.StatementStarts.clear();
     Listing.FillListing();
     Memory.FillMemoryView();
 }
@@ -143,14 +145,21 @@ void TProgramFiles::ImportTextFile(const QFileInfo& info) {
         return;
     }
     if (!load.Warnings.empty()) Dialogs.Warning(Joined(load.Warnings));
-    Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
     if (load.Start) Machine.PC = *load.Start;
+    std::vector<uint16_t> starts;
+    if (load.Build)
+        for (const TSourceBytes& placed : load.Build->Placed)
+            starts.push_back(placed.Address);
+    if (load.Start) starts.push_back(*load.Start);
+    std::ranges::sort(starts);
+    Listing.StatementStarts = std::move(starts);
     Listing.FillListing();
     Registers.RefreshRegisters();
     Memory.FillMemoryView();
     Listing.SelectCurrentLine();
     Modified = false;
     FromTextFile = true;
+    Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
 }
 
 void TProgramFiles::ExportProgram() {

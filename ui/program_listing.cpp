@@ -17,7 +17,8 @@
 namespace {
 
 // Events are handled once per slice of this length rather than after every
-// line; between two passes nothing can observe the difference.
+// line; between two passes nothing can observe the difference. A fill or a
+// re-listing shorter than a slice handles none.
 constexpr qint64 PumpNanoseconds = 10'000'000;
 // Lines formatted between two looks at the clock.
 constexpr int PumpLines = 64;
@@ -104,15 +105,21 @@ TProgramListing::TProgramListing(QFrame* panel, TDialogs& dialogs, TMemoryView& 
 void TProgramListing::FillListing() {
     unsigned generation = ++ListingGeneration;
     TBatchUpdate batch(ListBox1);
+    PumpClock.start();
     std::vector<TListingRow> rows;
     rows.reserve(size_t(ProgramEnd(Machine)));
     uint16_t a = 0;
+    auto start = StatementStarts.begin(); // the first one after the line
     do {
         if (rows.size() % PumpLines == 0 && !PumpEvents(generation)) return; // refilled meanwhile
         uint16_t at = a;
         std::optional<std::string> line = ::FormatListingLine(Machine, a, Numbers);
         if (!line) break;
         rows.push_back({std::move(*line), at, true});
+        // A statement begins inside the bytes of this line (data read as an
+        // instruction): the next line is the statement's.
+        start = std::upper_bound(start, StatementStarts.end(), at);
+        if (start != StatementStarts.end() && (a > *start || a == 0)) a = *start;
     } while (a != 0); // under 64 KiB the address wraps to 0 after the last instruction
     Model->Reset(std::move(rows));
 }
@@ -139,6 +146,7 @@ std::optional<QString> TProgramListing::FormatListingLine() {
 void TProgramListing::ResyncListing() {
     unsigned generation = ++ListingGeneration;
     TBatchUpdate batch(ListBox1);
+    PumpClock.start();
     ScratchLines.clear();
     ResyncDone = false;
     const int s = ListBox1->SelectedRow();
@@ -201,7 +209,7 @@ void TProgramListing::PrintListing() {
 }
 
 bool TProgramListing::PumpEvents(unsigned generation) {
-    if (PumpClock.isValid() && PumpClock.nsecsElapsed() < PumpNanoseconds) return true;
+    if (PumpClock.nsecsElapsed() < PumpNanoseconds) return true;
     QCoreApplication::processEvents();
     PumpClock.start();
     return generation == ListingGeneration && !Closing;

@@ -62,8 +62,13 @@ class TProgramListing : public QObject {
     TProgramListing(QFrame* panel, TDialogs& dialogs, TMemoryView& memory,
                     QObject* parent = nullptr);
 
-    // Decodes memory from address 0 into the list.
+    // Decodes memory from address 0 into the list, a line starting at each
+    // of the StatementStarts on the way.
     void FillListing();
+    // Where the statements of the program's source begin, as its build
+    // placed them (a HEX file's start alone): data does not hide the
+    // instructions after it. Empty for a program typed or read as an image.
+    std::vector<uint16_t> StatementStarts;
     // The address a line begins with; 0 for a line that is no listing line.
     uint16_t LineAddress(int line) const;
     // The listing line of the instruction at ListAddress, which it moves past.
