@@ -2,6 +2,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -46,7 +47,8 @@ void TQtDialogs::Error(const QString& text) {
 }
 
 void TQtDialogs::Warning(const QString& text) {
-    ShowMessage(Parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
+    ShowMessage(Parent, QMessageBox::Warning, QCoreApplication::translate("TQtDialogs", "Aviso"),
+                text);
 }
 
 TAnswer TQtDialogs::Confirm(const QString& text) {
