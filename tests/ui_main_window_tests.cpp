@@ -482,6 +482,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, LayoutSwitch,
                              return std::string(info.param.Name);
                          });
 
+// zeb --memory 64k: the box shows the session's layout, and OK with it as
+// shown keeps the settings' own.
+TEST_F(WithConfigure, ASessionsLayoutIsNotKept) {
+    Form->StartWith(TMemoryLayout::Kit64K, TNumberDisplay::Decimal);
+    QString shown;
+    QTimer::singleShot(0, Configure, [&] {
+        shown = Configure->Edit1->text();
+        Configure->ViewM->Button(0)->click();
+        Configure->butao1->click();
+    });
+    Form->Configure1->trigger();
+    EXPECT_EQ(shown, "64K");
+    EXPECT_EQ(Machine.Layout, TMemoryLayout::Kit64K);
+    EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Classic);
+    EXPECT_EQ(Configure->Settings.ViewMode, 0);
+    EXPECT_EQ(Form->Listing->ListBox1->Line(0), "0000H: NOP");
+}
+
 TEST_F(WithConfigure, TheLayoutAndTheViewAreKeptAndChangedBack) {
     ConfigureWith("65536", [] { Configure->ViewM->Button(1)->click(); }); // decimal after all
     ASSERT_EQ(Machine.Layout, TMemoryLayout::Kit64K);

@@ -63,7 +63,7 @@ class TFixedLinesModel : public QAbstractListModel {
     Q_OBJECT
   public:
     TFixedLinesModel(QStringList lines, QObject* parent)
-        : QAbstractListModel(parent), Lines(lines) {}
+        : QAbstractListModel(parent), Lines(std::move(lines)) {}
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

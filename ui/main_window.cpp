@@ -258,13 +258,16 @@ void TForm1::ToggleInOut(bool markWasSet) {
 void TForm1::ShowConfigure() {
     if (!Configure) return;
     const TSettings before = Configure->Settings;
-    Configure->ShownLayout = Machine.Layout;
+    const TMemoryLayout shown = Machine.Layout;
+    Configure->ShownLayout = shown;
     if (Configure->exec() != QDialog::Accepted) return;
     if (!UseView(Configure->ChosenLayout, NumberDisplayOf(Configure->Settings))) {
         Configure->Settings = before; // the program stays, and so does everything else
         return;
     }
-    Configure->Settings.Memory = Machine.Layout;
+    // Only a layout typed in the box is kept: a session's (zeb --memory)
+    // that the box merely showed is not.
+    if (Configure->ChosenLayout != shown) Configure->Settings.Memory = Configure->ChosenLayout;
 }
 
 void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {
