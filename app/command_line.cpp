@@ -12,6 +12,13 @@ bool Print(std::FILE* stream, const QString& text) {
            std::fflush(stream) == 0;
 }
 
+std::optional<TMemoryLayout> MemoryLayoutOption(const QString& value) {
+    if (value.compare(QLatin1String("classic"), Qt::CaseInsensitive) == 0)
+        return TMemoryLayout::Classic;
+    if (value.compare(QLatin1String("64k"), Qt::CaseInsensitive) == 0) return TMemoryLayout::Kit64K;
+    return std::nullopt;
+}
+
 } // namespace
 
 TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
@@ -25,8 +32,15 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version and exits."));
+    const QCommandLineOption memory(
+        QStringLiteral("memory"),
+        QStringLiteral("The memory of this session: classic (1025 bytes, addresses 0..1024) or\n"
+                       "64k (the trainer kit's 65536 bytes, 0000H..FFFFH). Without it, the\n"
+                       "settings' (the Configure dialog's Ram: box)."),
+        QStringLiteral("LAYOUT"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(memory);
     // The toolkit's own options, taken out by the application object later,
     // are known here too, so that this parse is final and a usage error is
     // reported before anything needs a display.
@@ -43,9 +57,11 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A program file (a memory image, .zeb) to open."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A program file to open: a memory image (.zeb), Intel "
+                       "HEX (.hex) or a source (.asm, .a85, .s), built."),
+        QStringLiteral("[FILE]"));
 
     // The name users type, wherever the program was started from.
     QString helpText = parser.helpText();
@@ -63,6 +79,8 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
         line.Out = QStringLiteral("zeb " ZEB_VERSION "\n");
     else if (parser.positionalArguments().size() > 1)
         error = QStringLiteral("Only one program file can be opened.");
+    else if (parser.isSet(memory) && !(line.Memory = MemoryLayoutOption(parser.value(memory))))
+        error = QStringLiteral("Unknown memory '%1': classic or 64k.").arg(parser.value(memory));
     else {
         line.Start = true;
         if (!parser.positionalArguments().isEmpty()) line.File = parser.positionalArguments().at(0);

@@ -2,14 +2,19 @@
 // any window exists; otherwise it names at most one program file to open.
 #pragma once
 
+#include "core/machine.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct TZebCommandLine {
     bool Start = true; // false: print Out and Err, then exit with ExitCode
     int ExitCode = 0;
     QString Out, Err;
     QString File; // the program file to open; empty for none
+    // --memory: the layout of this session, instead of the settings'.
+    std::optional<TMemoryLayout> Memory;
 };
 
 // arguments as QCoreApplication::arguments() gives them, the program first.

@@ -9,8 +9,11 @@
 #include "ui/main_window.h"
 #include "ui/windows.h"
 
+#include "settings/settings.h"
+
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -27,7 +30,7 @@ void SetUpDesktopIdentity() {
 
 } // namespace
 
-int RunZeb(TApplication& app, const QString& programFile) {
+int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryLayout> memory) {
     SetUpDesktopIdentity();
     // The process ends when the main window closes, or after it when the
     // text console that outlives it is closed.
@@ -42,13 +45,19 @@ int RunZeb(TApplication& app, const QString& programFile) {
     AboutBox = new TAboutBox(Form1);
     Configure = new TConfigure(dialogs, Form1);
     IOForm = new TIOForm(dialogs);
+    // The settings are read only now, after the main window: it takes their
+    // layout (or this session's) and view mode before anything is shown.
+    Form1->StartWith(memory.value_or(Configure->Settings.Memory),
+                     NumberDisplayOf(Configure->Settings));
     // Only the loop ends: quit() would also close every other window, the
     // console among them.
     QObject::connect(Form1, &TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
     Form1->show();
     // A program file named on the command line (a file manager's "open
-    // with") is opened as the Open command does.
-    if (!programFile.isEmpty()) Form1->Files->OpenProgramFile(programFile);
+    // with") is opened as the Open command does, from the event loop, so
+    // that closing the window while it loads ends the loop.
+    if (!programFile.isEmpty())
+        QTimer::singleShot(0, Form1, [programFile] { Form1->Files->OpenProgramFile(programFile); });
     app.exec();
 
     delete IOForm;

@@ -2,10 +2,15 @@
 // and the shutdown that may leave the text console on screen.
 #pragma once
 
+#include "core/machine.h"
+
 #include <QString>
+#include <optional>
 
 class TApplication;
 
 // Runs Zeb on an application object that already exists, opening
-// programFile when one is named; the exit code.
-int RunZeb(TApplication& app, const QString& programFile = QString());
+// programFile when one is named, in memory's layout when one is given
+// (else the settings'); the exit code.
+int RunZeb(TApplication& app, const QString& programFile = QString(),
+           std::optional<TMemoryLayout> memory = std::nullopt);

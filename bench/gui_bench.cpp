@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -188,6 +187,28 @@ void BM_ResyncListing(benchmark::State& state) {
     if (!b.Dialogs.Errors.isEmpty()) state.SkipWithError("an edit failed");
 }
 BENCHMARK(BM_ResyncListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The fills under 64 KiB: 65536 memory lines and as many listing lines (the
+// benchmark program, then NOP), each fill up to the window's first paint.
+void Fill64K(benchmark::State& state, void (*fill)(TForm1&)) {
+    TBench b(state);
+    Machine.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(Machine);
+    AssembleBenchProgram(Machine);
+    for (auto _ : state) {
+        fill(*b.Form);
+        QApplication::processEvents();
+    }
+    Machine.Layout = TMemoryLayout::Classic;
+}
+void BM_FillListing64K(benchmark::State& state) {
+    Fill64K(state, [](TForm1& form) { form.Listing->FillListing(); });
+}
+BENCHMARK(BM_FillListing64K)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FillMemoryView64K(benchmark::State& state) {
+    Fill64K(state, [](TForm1& form) { form.Memory->FillMemoryView(); });
+}
+BENCHMARK(BM_FillMemoryView64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Startup(benchmark::State& state) {
     TScriptedDialogs dialogs;

@@ -29,6 +29,22 @@ std::optional<TIniFile> OpenSettings() {
 
 } // namespace
 
+TNumberDisplay NumberDisplayOf(const TSettings& settings) {
+    return settings.ViewMode == 0 ? TNumberDisplay::Hexadecimal : TNumberDisplay::Decimal;
+}
+
+QString RamText(TMemoryLayout layout) {
+    return layout == TMemoryLayout::Kit64K ? QStringLiteral("64K") : QStringLiteral("1025");
+}
+
+std::optional<TMemoryLayout> ParseRamText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == QLatin1String("1025")) return TMemoryLayout::Classic;
+    if (t.compare(QLatin1String("64K"), Qt::CaseInsensitive) == 0 || t == QLatin1String("65536"))
+        return TMemoryLayout::Kit64K;
+    return std::nullopt;
+}
+
 TSettingsMessages EnglishSettingsMessages() {
     return {QStringLiteral("Error creating INI file"), QStringLiteral("Error reading INI file"),
             QStringLiteral("Error writing INI file")};
@@ -54,6 +70,9 @@ std::optional<QString> ReadSettings(TSettings& settings, const TSettingsMessages
         settings.ShowMem = store->ReadBool("DESKTOP", "SHOWMEM", d.ShowMem);
         settings.ShowStack = store->ReadBool("DESKTOP", "SHOWSTACK", d.ShowStack);
         settings.RunMode = int16_t(store->ReadInteger("SYSTEM", "RUNMODE", d.RunMode));
+        settings.Memory = store->ReadInteger("SYSTEM", "RAM", ClassicMemorySize) == KitMemorySize
+                              ? TMemoryLayout::Kit64K
+                              : TMemoryLayout::Classic;
     } catch (const std::exception&) {
         settings = TSettings{};
         return Message(messages.ReadError, english.ReadError);
@@ -72,6 +91,10 @@ std::optional<QString> WriteSettings(const TSettings& settings, const TSettingsM
         store->WriteBool("DESKTOP", "SHOWMEM", settings.ShowMem);
         store->WriteBool("DESKTOP", "SHOWSTACK", settings.ShowStack);
         store->WriteInteger("SYSTEM", "RUNMODE", settings.RunMode);
+        const int ram = LayoutSize(settings.Memory);
+        if (settings.Memory != TMemoryLayout::Classic ||
+            store->ReadInteger("SYSTEM", "RAM", -1) != -1)
+            store->WriteInteger("SYSTEM", "RAM", ram);
     } catch (const std::exception&) {
         return Message(messages.WriteError, english.WriteError);
     }

@@ -1,5 +1,9 @@
-// The six user settings and the file "Zeb.ini" that keeps them between runs.
+// The six user settings, the memory layout, and the file "Zeb.ini" that
+// keeps them between runs.
 #pragma once
+
+#include "asm/listing.h"
+#include "core/machine.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,9 +20,23 @@ struct TSettings {
     bool ShowMem = true;
     bool ShowStack = true;
     int16_t RunMode = 1; // 0 real, 1 fast, 2 turbo
+    // Key RAM of SYSTEM, the bytes of memory: 65536 is the kit's 64 KiB,
+    // anything else (or no key) the classic 1025 bytes. Written only when it
+    // is not classic or the file has the key, so a classic file keeps the
+    // six keys alone.
+    TMemoryLayout Memory = TMemoryLayout::Classic;
 
     bool operator==(const TSettings&) const = default;
 };
+
+// The view mode as the listing and the register edits show numbers: 0 is
+// hexadecimal, any other index (none chosen too) decimal.
+TNumberDisplay NumberDisplayOf(const TSettings& settings);
+
+// The settings dialog's "Ram:" box: "1025" or "64K"; it takes those, "64k"
+// and "65536", blanks around them aside.
+QString RamText(TMemoryLayout layout);
+std::optional<TMemoryLayout> ParseRamText(const QString& text);
 
 // The messages of the settings file, in the language of the settings dialog.
 // An empty one (a language file too short to give it) stands for English.

@@ -64,9 +64,43 @@ INSTANTIATE_TEST_SUITE_P(
                     TParseCase{
                         {"a.zeb", "b.zeb"}, false, 2, {}, {}, "zeb: Only one program file"}));
 
+struct TMemoryCase {
+    QStringList Args;
+    std::optional<TMemoryLayout> Memory; // none: a usage error, unless Start
+    bool Start;
+};
+void PrintTo(const TMemoryCase& c, std::ostream* os) {
+    *os << c.Args.join(' ').toStdString();
+}
+
+class MemoryOption : public testing::TestWithParam<TMemoryCase> {};
+
+TEST_P(MemoryOption, GivesTheSessionsLayout) {
+    const TMemoryCase& c = GetParam();
+    const TZebCommandLine line = ParseZebCommandLine(QStringList{QStringLiteral("zeb")} + c.Args);
+    EXPECT_EQ(line.Start, c.Start);
+    EXPECT_EQ(line.Memory, c.Memory);
+    if (!c.Start) {
+        EXPECT_EQ(line.ExitCode, 2);
+        EXPECT_TRUE(line.Err.startsWith("zeb: Unknown memory")) << line.Err.toStdString();
+        EXPECT_TRUE(line.Err.contains(Usage)) << line.Err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryOption,
+    testing::Values(TMemoryCase{{}, std::nullopt, true},
+                    TMemoryCase{{"--memory", "64k"}, TMemoryLayout::Kit64K, true},
+                    TMemoryCase{{"--memory=64K", "prog.asm"}, TMemoryLayout::Kit64K, true},
+                    TMemoryCase{{"--memory", "classic"}, TMemoryLayout::Classic, true},
+                    TMemoryCase{{"prog.zeb", "--memory", "Classic"}, TMemoryLayout::Classic, true},
+                    TMemoryCase{{"--memory", "32k"}, std::nullopt, false},
+                    TMemoryCase{{"--memory", "65536"}, std::nullopt, false},
+                    TMemoryCase{{"--memory", ""}, std::nullopt, false}));
+
 TEST(ZebHelp, NamesTheOptionsAndTheFile) {
     const QString help = ParseZebCommandLine({"zeb", "--help"}).Out;
-    for (const char* text : {"-h, --help", "-v, --version", "FILE"})
+    for (const char* text : {"-h, --help", "-v, --version", "--memory <LAYOUT>", "64k", "FILE"})
         EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
 }
 

@@ -14,6 +14,8 @@
 #include "ui/windows.h"
 
 #include <QAction>
+#include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,6 +29,14 @@ class ZebProcess : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+        Machine.Layout = TMemoryLayout::Classic;
+    }
+    void TearDown() override { Machine.Layout = TMemoryLayout::Classic; }
+
+    void WriteSettings(const char* text) {
+        QFile ini(QDir(Config.path()).filePath("Zeb.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
     }
 
     static TConsoleWindow* Console() {
@@ -114,6 +124,78 @@ TEST_F(ZebProcess, EveryWindowShowsZebsIconAtEachSize) {
     ASSERT_EQ(icons.size(), 5u);
     for (const auto& [name, icon] : icons)
         EXPECT_EQ(icon.cacheKey(), appIcon.cacheKey()) << name;
+}
+
+// The settings' layout and view mode hold from the start; --memory gives a
+// session its own layout and leaves the settings' alone.
+TEST_F(ZebProcess, StartsWithTheSettingsLayoutOrTheSessions) {
+    struct {
+        const char* Name;
+        std::optional<TMemoryLayout> Session;
+        TMemoryLayout Layout;
+        const char* FirstLine;
+    } cases[] = {
+        {"settings", std::nullopt, TMemoryLayout::Kit64K, "0000H: NOP"},
+        {"session", TMemoryLayout::Classic, TMemoryLayout::Classic, "0000H: NOP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings("[DESKTOP]\nVIEWMODE=0\n[SYSTEM]\nRAM=65536\n");
+        TApplication app(Argc, Argv);
+        TMemoryLayout layout{};
+        int lines = 0;
+        QString first, sp;
+        WhenStarted(app, [&] {
+            layout = Machine.Layout;
+            lines = Form1->Memory->ListBox2->count();
+            first = Form1->Listing->ListBox1->Line(0);
+            sp = Form1->Registers->Edit10->text();
+            Form1->close();
+        });
+        ArmSafety(app);
+        EXPECT_EQ(RunZeb(app, {}, c.Session), 0);
+        EXPECT_EQ(layout, c.Layout);
+        EXPECT_EQ(lines, LayoutSize(c.Layout));
+        EXPECT_EQ(first.toStdString(), c.FirstLine);
+        EXPECT_EQ(sp.toStdString(), c.Layout == TMemoryLayout::Kit64K ? "$FFFF" : "$0400");
+        // The session's layout is not the settings'.
+        QFile ini(QDir(Config.path()).filePath("Zeb.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("RAM=65536"));
+        Machine.Layout = TMemoryLayout::Classic;
+    }
+}
+
+// zeb FILE builds a source as Open does and starts at its start.
+TEST_F(ZebProcess, ASourceNamedOnTheCommandLineIsBuilt) {
+    QTemporaryDir dir;
+    QString source = dir.filePath("kit.asm");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("        ORG 2000H\n        LDA 2050H\n        HLT\n");
+    }
+    TApplication app(Argc, Argv);
+    uint16_t pc = 0;
+    QString selected, title;
+    // The file is opened once the event loop runs; look when it is.
+    std::function<void()> look = [&] {
+        if (Form1->Listing->SelectedLine() < 0) {
+            WhenStarted(app, look);
+            return;
+        }
+        pc = Machine.PC;
+        selected = Form1->Listing->ListBox1->Line(Form1->Listing->SelectedLine()).trimmed();
+        title = Form1->windowIconText();
+        Form1->close();
+    };
+    WhenStarted(app, look);
+    ArmSafety(app);
+    EXPECT_EQ(RunZeb(app, source, TMemoryLayout::Kit64K), 0);
+    EXPECT_FALSE(SafetyFired);
+    EXPECT_EQ(pc, 0x2000);
+    EXPECT_EQ(selected.toStdString(), "8192: LDA 8272");
+    EXPECT_EQ(title.toStdString(), "Zeb - kit.asm");
 }
 
 } // namespace

@@ -62,7 +62,7 @@ inline QString MemoryLine(int address, int byte) {
         .toUpper();
 }
 
-inline QStringList Lines(const QListWidget* list) {
+inline QStringList Lines(const TListBox* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
@@ -70,7 +70,7 @@ inline QStringList Lines(const QListWidget* list) {
 }
 
 // Table texts keep the blanks that pad them; most checks ignore those.
-inline QStringList TrimmedLines(const QListWidget* list) {
+inline QStringList TrimmedLines(const TListBox* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text().trimmed();
@@ -115,6 +115,7 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
 class MainWindow : public testing::Test {
   protected:
     void SetUp() override {
+        Machine.Layout = TMemoryLayout::Classic; // ResetMachine keeps a layout
         IOForm = new TIOForm(IODialogs);
         Form = std::make_unique<TForm1>(Dialogs);
         Form1 = Form.get();
@@ -128,6 +129,13 @@ class MainWindow : public testing::Test {
         Form.reset();
         delete IOForm;
         IOForm = nullptr;
+        Machine.Layout = TMemoryLayout::Classic;
+    }
+
+    // The window as started with the kit's 64 KiB and that number display.
+    void Use64K(TNumberDisplay numbers = TNumberDisplay::Hexadecimal) {
+        Form->StartWith(TMemoryLayout::Kit64K, numbers);
+        ASSERT_EQ(Machine.Layout, TMemoryLayout::Kit64K);
     }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -137,16 +145,16 @@ class MainWindow : public testing::Test {
     // The listing row of the line that starts at address, or -1.
     int RowOf(int address) const {
         for (int i = 0; i < Form->Listing->ListBox1->count(); ++i)
-            if (Form->Listing->ListBox1->item(i)->text().left(4).toInt() == address) return i;
+            if (Form->Listing->LineAddress(i) == address) return i;
         return -1;
     }
 
-    QPoint RowCentre(QListWidget* list, int row) {
+    QPoint RowCentre(TListBox* list, int row) {
         list->scrollToItem(list->item(row));
         return list->visualItemRect(list->item(row)).center();
     }
 
-    void ClickRow(QListWidget* list, int row) {
+    void ClickRow(TListBox* list, int row) {
         ASSERT_GE(row, 0);
         ASSERT_LT(row, list->count());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
@@ -157,7 +165,7 @@ class MainWindow : public testing::Test {
 
     // For widgets the test library sends the double click event alone; a
     // real one starts with the click that selects the line.
-    void DoubleClickRow(QListWidget* list, int row) {
+    void DoubleClickRow(TListBox* list, int row) {
         ClickRow(list, row);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
@@ -181,13 +189,13 @@ class MainWindow : public testing::Test {
     }
 
     // The memory view shows every byte as it is in memory.
-    static void ExpectMemoryViewShowsMemory(const QListWidget* view) {
+    static void ExpectMemoryViewShowsMemory(const TListBox* view) {
         ASSERT_EQ(view->count(), ClassicMemorySize);
         for (int a = 0; a < ClassicMemorySize; ++a)
             ASSERT_EQ(view->item(a)->text(), MemoryLine(a, Machine.Memory[a])) << "line " << a;
     }
 
-    QString SelectedText(const QListWidget* list) const {
+    QString SelectedText(const TListBox* list) const {
         QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? QString() : selected.first()->text().trimmed();
     }

@@ -21,6 +21,7 @@ class TScriptedDialogs : public TDialogs {
     // What was asked and shown.
     QStringList InputCaptions, InputPrompts, InputTexts;
     QStringList Errors;
+    QStringList Warnings;
     QStringList Questions;
     QList<TFileQuestion> FileDialogs;
 
@@ -32,6 +33,7 @@ class TScriptedDialogs : public TDialogs {
         return Take(Inputs);
     }
     void Error(const QString& text) override { Errors << text; }
+    void Warning(const QString& text) override { Warnings << text; }
     TAnswer Confirm(const QString& text) override {
         Questions << text;
         if (Answers.empty()) return TAnswer::Closed;

@@ -18,7 +18,8 @@ using namespace settings_test;
 std::ostream& operator<<(std::ostream& out, const TSettings& v) {
     return out << "Language " << v.Language << ", ViewMode " << v.ViewMode << ", ShowCode "
                << v.ShowCode << ", ShowMem " << v.ShowMem << ", ShowStack " << v.ShowStack
-               << ", RunMode " << v.RunMode;
+               << ", RunMode " << v.RunMode << ", Memory "
+               << (v.Memory == TMemoryLayout::Kit64K ? "64K" : "classic");
 }
 
 namespace {
@@ -248,6 +249,87 @@ TEST_F(Settings, WritingGivesIntegersInDecimalAndBooleansAsDigits) {
     Read();
     EXPECT_EQ(S, (TSettings{-32768, 32767, true, true, true, 2}));
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+// ---- The memory layout ----
+
+TEST(RamText, TheRamBoxShowsTheLayoutsAndTakesTheirNames) {
+    EXPECT_EQ(RamText(TMemoryLayout::Classic), "1025");
+    EXPECT_EQ(RamText(TMemoryLayout::Kit64K), "64K");
+    const TMemoryLayout classic = TMemoryLayout::Classic, kit = TMemoryLayout::Kit64K;
+    struct {
+        const char* typed;
+        std::optional<TMemoryLayout> layout;
+    } cases[] = {
+        {"1025", classic},
+        {" 1025 ", classic},
+        {"64K", kit},
+        {"64k", kit},
+        {"65536", kit},
+        {" 64K", kit},
+        {"", std::nullopt},
+        {"1024", std::nullopt},
+        {"64", std::nullopt},
+        {"64KB", std::nullopt},
+        {"65535", std::nullopt},
+        {"0x10000", std::nullopt},
+        {"01025", std::nullopt},
+        {"classic", std::nullopt},
+        {"6 4K", std::nullopt},
+        {"-1025", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRamText(QString::fromLatin1(c.typed)), c.layout) << '"' << c.typed << '"';
+}
+
+// A classic file keeps the six keys alone; the layout has a key of its own
+// once it was not classic.
+TEST_F(Settings, TheLayoutIsKeptUnderItsOwnKey) {
+    struct {
+        const char* name;
+        const char* before; // nullptr: no file
+        TMemoryLayout layout;
+        const char* after;
+    } cases[] = {
+        {"classic, new file", nullptr, TMemoryLayout::Classic, NewFile},
+        {"classic, old file", NewFile, TMemoryLayout::Classic, NewFile},
+        {"64K, new file", nullptr, TMemoryLayout::Kit64K,
+         "[DESKTOP]\nLANGUAGE=0\nVIEWMODE=1\nSHOWCODE=1\nSHOWMEM=1\nSHOWSTACK=1\n\n"
+         "[SYSTEM]\nRUNMODE=1\nRAM=65536\n"},
+        {"back to classic", "[SYSTEM]\nRAM=65536\n", TMemoryLayout::Classic,
+         "[SYSTEM]\nRAM=1025\nRUNMODE=1\n\n[DESKTOP]\nLANGUAGE=0\nVIEWMODE=1\nSHOWCODE=1\n"
+         "SHOWMEM=1\nSHOWSTACK=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Ini());
+        if (c.before) WriteText(Ini(), c.before);
+        Read();
+        S.Memory = c.layout;
+        Write();
+        EXPECT_EQ(ReadText(Ini()), c.after);
+        Read();
+        EXPECT_EQ(S.Memory, c.layout);
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+    }
+    struct {
+        const char* file;
+        TMemoryLayout layout;
+    } reads[] = {
+        {"[SYSTEM]\nRAM=65536\n", TMemoryLayout::Kit64K},
+        {"[system]\nram=0x10000\n", TMemoryLayout::Kit64K},
+        {"[SYSTEM]\nRAM=1025\n", TMemoryLayout::Classic},
+        {"[SYSTEM]\nRAM=64\n", TMemoryLayout::Classic},
+        {"[SYSTEM]\nRAM=64K\n", TMemoryLayout::Classic},
+        {"[DESKTOP]\nRAM=65536\n", TMemoryLayout::Classic},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.file);
+        WriteText(Ini(), r.file);
+        S.Memory = TMemoryLayout::Classic;
+        Read();
+        EXPECT_EQ(S.Memory, r.layout);
+    }
 }
 
 TEST_F(Settings, AFileThroughALinkIsWrittenWhereItPoints) {

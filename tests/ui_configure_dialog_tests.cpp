@@ -106,8 +106,8 @@ TEST_F(Settings, TheDialogAsDesigned) {
     EXPECT_EQ(dialog.Panel1->geometry(), QRect(8, 152, 297, 49));
     EXPECT_EQ(dialog.Label1->text(), "&Ram:");
     EXPECT_EQ(dialog.Label1->buddy(), dialog.Edit1);
-    EXPECT_EQ(dialog.Edit1->maxLength(), 4);
-    EXPECT_FALSE(dialog.Edit1->isEnabled());
+    EXPECT_EQ(dialog.Edit1->maxLength(), 5); // "65536"
+    EXPECT_TRUE(dialog.Edit1->isEnabled());
     EXPECT_FALSE(dialog.butao1->text().isEmpty());
     EXPECT_TRUE(dialog.butao1->isDefault());
     for (QPushButton* b : {dialog.butao1, dialog.butao2, dialog.butao3})
@@ -302,15 +302,92 @@ TEST_F(Settings, ShowingTwiceWithoutChangesKeepsTheSettings) {
     }
 }
 
-TEST_F(Settings, TheRamEditIsEmptiedOnEachShowing) {
+TEST_F(Settings, TheRamEditShowsTheLayoutOnEachShowing) {
     TConfigure dialog(Dialogs);
-    for (int i = 0; i < 2; ++i) {
+    for (TMemoryLayout layout : {TMemoryLayout::Classic, TMemoryLayout::Kit64K}) {
         dialog.Edit1->setText("12");
+        dialog.ShownLayout = layout;
         dialog.show();
-        EXPECT_TRUE(dialog.Edit1->text().isEmpty());
-        EXPECT_FALSE(dialog.Edit1->isEnabled());
+        EXPECT_EQ(dialog.Edit1->text(), layout == TMemoryLayout::Classic ? "1025" : "64K");
         dialog.reject();
     }
+}
+
+// ---- The Ram box ----
+
+struct TRamCase {
+    const char* Typed;
+    std::optional<TMemoryLayout> Layout; // none: refused
+    int ViewMode;                        // after OK
+};
+void PrintTo(const TRamCase& c, std::ostream* os) {
+    *os << '"' << c.Typed << '"';
+}
+
+class RamBox : public Settings, public testing::WithParamInterface<TRamCase> {};
+
+// Typing the kit's layout selects hexadecimal too; a text that is no layout
+// is reported, and the dialog stays open with the settings as they were.
+TEST_P(RamBox, OkTakesALayoutOrReportsTheTextAndStaysOpen) {
+    const TRamCase& c = GetParam();
+    TConfigure dialog(Dialogs);
+    dialog.show();
+    ASSERT_EQ(dialog.Edit1->text(), "1025");
+    dialog.RunM->Button(2)->click();
+    dialog.Edit1->clear();
+    QTest::keyClicks(dialog.Edit1, QString::fromLatin1(c.Typed));
+    dialog.butao1->click();
+    if (c.Layout) {
+        EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ChosenLayout, *c.Layout);
+        EXPECT_EQ(dialog.Settings.RunMode, 2);
+    } else {
+        EXPECT_EQ(Dialogs.Errors,
+                  QStringList{QString::fromUtf8("Ram: \"%1\" não é um tamanho de memória; escreva "
+                                                "1025 ou 64K.")
+                                  .arg(QString::fromLatin1(c.Typed))});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Settings.RunMode, 1);
+        dialog.reject();
+    }
+    EXPECT_EQ(dialog.Settings.ViewMode, c.ViewMode);
+    // The layout itself is the main window's to switch and then to keep.
+    EXPECT_EQ(dialog.Settings.Memory, TMemoryLayout::Classic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, RamBox,
+    testing::Values(TRamCase{"64K", TMemoryLayout::Kit64K, 0},
+                    TRamCase{"64k", TMemoryLayout::Kit64K, 0},
+                    TRamCase{"65536", TMemoryLayout::Kit64K, 0},
+                    TRamCase{"1025", TMemoryLayout::Classic, 1}, TRamCase{"1024", std::nullopt, 1},
+                    TRamCase{"64", std::nullopt, 1}, TRamCase{"32K", std::nullopt, 1},
+                    TRamCase{"", std::nullopt, 1}, TRamCase{"abc", std::nullopt, 1},
+                    TRamCase{"65535", std::nullopt, 1}));
+
+TEST_F(Settings, HexadecimalChosenWithTheKitsLayoutMayBeChangedBack) {
+    TConfigure dialog(Dialogs);
+    dialog.show();
+    dialog.Edit1->clear();
+    QTest::keyClicks(dialog.Edit1, QStringLiteral("64K"));
+    EXPECT_EQ(dialog.ViewM->ItemIndex(), 0);
+    dialog.ViewM->Button(1)->click();
+    dialog.butao1->click();
+    EXPECT_EQ(dialog.ChosenLayout, TMemoryLayout::Kit64K);
+    EXPECT_EQ(dialog.Settings.ViewMode, 1);
+
+    // Back to the classic layout the view stays as chosen.
+    dialog.ShownLayout = TMemoryLayout::Kit64K;
+    dialog.show();
+    EXPECT_EQ(dialog.Edit1->text(), "64K");
+    dialog.Edit1->clear();
+    QTest::keyClicks(dialog.Edit1, QStringLiteral("1025"));
+    EXPECT_EQ(dialog.ViewM->ItemIndex(), 1);
+    dialog.butao1->click();
+    EXPECT_EQ(dialog.ChosenLayout, TMemoryLayout::Classic);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
 }
 
 TEST_F(Settings, TheHelpButtonDoesNothing) {

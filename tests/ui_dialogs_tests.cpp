@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +113,39 @@ TEST(FileDialog, ListsFilesWithoutOpeningThemAndReturns) {
     EXPECT_FALSE(typeShown.isEmpty());
     QStringList opened = watch.Opened();
     EXPECT_TRUE(opened.isEmpty()) << "opened: " << opened.join(' ').toStdString();
+}
+
+// Every error of a long source fits the box: its first lines, then all of
+// them in the box's details.
+TEST(MessageBox, ALongMessageShowsItsStartAndKeepsTheRestInTheDetails) {
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("prog.asm:%1: unknown instruction 'X'").arg(i);
+    for (int count : {3, 40}) {
+        const QString text = lines.mid(0, count).join('\n');
+        QString shown, details, title;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            details = box->detailedText();
+            title = box->windowTitle();
+            box->accept();
+        });
+        TQtDialogs dialogs;
+        if (count == 3)
+            dialogs.Warning(text);
+        else
+            dialogs.Error(text);
+        if (count == 3) {
+            EXPECT_EQ(shown, text);
+            EXPECT_TRUE(details.isEmpty());
+            EXPECT_EQ(title, "Aviso");
+        } else {
+            EXPECT_EQ(shown, lines.mid(0, 15).join('\n') + "\n...");
+            EXPECT_EQ(details, text);
+        }
+    }
 }
 
 } // namespace

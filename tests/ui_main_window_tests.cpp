@@ -2,6 +2,13 @@
 // data files, and the I/O window toggle.
 #include "main_window_fixture.h"
 
+#include "ui/configure_dialog.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
 using namespace main_window_test;
 
 namespace {
@@ -58,7 +65,7 @@ TEST_F(MainWindow, InstructionReferenceIsFixedAndDisabled) {
          {"ANA D     A2 1 NOP 1 ", "DAD B     09 1 NOP 1 ", "JZ +      CA 3 NOP 1 "})
         EXPECT_TRUE(reference.contains(QString::fromLatin1(blankEnded))) << blankEnded;
     EXPECT_FALSE(Form->ListBox3->isEnabled());
-    for (QListWidget* list : {Form->Listing->ListBox1, Form->Memory->ListBox2, Form->ListBox3})
+    for (TListBox* list : {Form->Listing->ListBox1, Form->Memory->ListBox2, Form->ListBox3})
         EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 16);
 
     // No command touches it.
@@ -96,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMenuCase{"Save1", &TForm1::Save1, "&Guardar", {}, true},
         TMenuCase{"SaveAs1", &TForm1::SaveAs1, "Guardar &Como...", {}, true},
         TMenuCase{"Print1", &TForm1::Print1, "&Imprimir", {}, false},
-        TMenuCase{"Import1", &TForm1::Import1, "I&mportar", {}, false},
-        TMenuCase{"Export1", &TForm1::Export1, "&Exportar", {}, false},
+        TMenuCase{"Import1", &TForm1::Import1, "I&mportar", {}, true},
+        TMenuCase{"Export1", &TForm1::Export1, "&Exportar", {}, true},
         TMenuCase{"Configure1", &TForm1::Configure1, "Config&urar", {}, true},
         TMenuCase{"Exit1", &TForm1::Exit1, "&Sair", {}, true},
         TMenuCase{"Run2", &TForm1::Run2, "&Correr", QKeySequence(Qt::Key_F9), true},
@@ -153,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TButtonCase{"SpeedButton3", &TForm1::SpeedButton3, "Guardar", true},
                     TButtonCase{"SpeedButton4", &TForm1::SpeedButton4, "Guardar Como...", true},
                     TButtonCase{"SpeedButton5", &TForm1::SpeedButton5, "Imprimir", true},
-                    TButtonCase{"SpeedButton6", &TForm1::SpeedButton6, "Importar", false},
-                    TButtonCase{"SpeedButton7", &TForm1::SpeedButton7, "Exportar", false},
+                    TButtonCase{"SpeedButton6", &TForm1::SpeedButton6, "Importar", true},
+                    TButtonCase{"SpeedButton7", &TForm1::SpeedButton7, "Exportar", true},
                     TButtonCase{"SpeedButton8", &TForm1::SpeedButton8, "", true},
                     TButtonCase{"SpeedButton9", &TForm1::SpeedButton9, "Corre", true},
                     TButtonCase{"SpeedButton10", &TForm1::SpeedButton10, "Salta Rotinas", true},
@@ -219,9 +226,8 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     Key(Qt::Key_F1);
     Key(Qt::Key_F5, Qt::ControlModifier);
     Key(Qt::Key_F8, Qt::ControlModifier);
-    for (QToolButton* b :
-         {Form->SpeedButton6, Form->SpeedButton7, Form->SpeedButton13, Form->SpeedButton14,
-          Form->SpeedButton15, Form->SpeedButton16, Form->SpeedButton17})
+    for (QToolButton* b : {Form->SpeedButton13, Form->SpeedButton14, Form->SpeedButton15,
+                           Form->SpeedButton16, Form->SpeedButton17})
         QTest::mouseClick(b, Qt::LeftButton);
     Form->InsertBreakpoint1->trigger();
     Form->Clear1->trigger();
@@ -234,6 +240,42 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
     EXPECT_FALSE(Form->RunControl->Running);
 }
+
+// A screen reader reads both lists as lists: every line, and the one
+// selected, under either memory.
+class Accessible : public MainWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(Accessible, ListsShowTheirLinesAndTheSelectedOne) {
+    if (GetParam()) Use64K();
+    for (TListBox* list : {Form->Listing->ListBox1, Form->Memory->ListBox2}) {
+        SCOPED_TRACE(list == Form->Listing->ListBox1 ? "listing" : "memory view");
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::List);
+        EXPECT_EQ(a->childCount(), list->count());
+        for (int row : {0, 100, list->count() - 1}) {
+            QAccessibleInterface* line = a->child(row);
+            ASSERT_NE(line, nullptr) << row;
+            EXPECT_EQ(line->role(), QAccessible::ListItem);
+            EXPECT_EQ(line->text(QAccessible::Name), list->Line(row)) << row;
+        }
+        ClickRow(list, 100);
+        QAccessibleTableInterface* table = a->tableInterface();
+        ASSERT_NE(table, nullptr);
+        QList<QAccessibleInterface*> selected = table->selectedCells();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0]->text(QAccessible::Name), list->Line(100));
+        EXPECT_TRUE(a->child(100)->state().selected);
+        QAccessibleInterface* focus = a->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->text(QAccessible::Name), list->Line(100));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memories, Accessible, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Kit64K" : "Classic");
+                         });
 
 // --- Missing data files -----------------------------------------------------
 
@@ -343,5 +385,157 @@ INSTANTIATE_TEST_SUITE_P(Sequences, InOutToggle,
                                          std::vector<bool>{true, true, true},
                                          std::vector<bool>{false, true, false, true},
                                          std::vector<bool>{true, false, true, false}));
+
+// --- The settings dialog's layout and view ---------------------------------
+
+// The settings dialog over the window, its file in a directory of its own.
+class WithConfigure : public MainWindow {
+  protected:
+    void SetUp() override {
+        SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()));
+        MainWindow::SetUp();
+        Configure = new TConfigure(Dialogs, Form.get());
+    }
+    void TearDown() override {
+        delete Configure;
+        Configure = nullptr;
+        MainWindow::TearDown();
+        qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+    }
+
+    // Shows the dialog from its menu item as the user does: types ram into
+    // the "Ram:" box, then whatever more does, then OK.
+    void ConfigureWith(const char* ram, std::function<void()> more = {}) {
+        QTimer::singleShot(0, Configure, [=] {
+            Configure->Edit1->clear();
+            QTest::keyClicks(Configure->Edit1, QString::fromLatin1(ram));
+            if (more) more();
+            Configure->butao1->click();
+        });
+        Form->Configure1->trigger();
+    }
+
+    QByteArray SavedConfigHome;
+};
+
+struct TSwitchCase {
+    const char* Name;
+    std::optional<TAnswer> Answer; // none: nothing to lose, no question
+    bool Switches;
+};
+void PrintTo(const TSwitchCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LayoutSwitch : public WithConfigure, public testing::WithParamInterface<TSwitchCase> {};
+
+// Switching the layout is New in the other layout, its question included;
+// the kit's layout shows numbers in hexadecimal.
+TEST_P(LayoutSwitch, ActsAsNewDoes) {
+    const TSwitchCase& c = GetParam();
+    if (c.Answer) {
+        Type(100, {"MVI A,5"});
+        Dialogs.Answers.push_back(*c.Answer);
+    }
+    ConfigureWith("64K");
+    EXPECT_EQ(Dialogs.Questions, c.Answer ? QStringList{UnsavedQuestion} : QStringList());
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    TListBox* listing = Form->Listing->ListBox1;
+    TListBox* memory = Form->Memory->ListBox2;
+    if (c.Switches) {
+        EXPECT_EQ(Machine.Layout, TMemoryLayout::Kit64K);
+        EXPECT_EQ(Machine.Memory[100], 0);
+        EXPECT_EQ(Machine.SP, 0xFFFF);
+        EXPECT_EQ(Machine.PC, 100);
+        ASSERT_EQ(listing->count(), KitMemorySize);
+        EXPECT_EQ(listing->item(0)->text(), "0000H: NOP");
+        EXPECT_EQ(listing->item(0x2050)->text(), "2050H: NOP");
+        EXPECT_EQ(listing->item(KitMemorySize - 1)->text(), "FFFFH: NOP");
+        ASSERT_EQ(memory->count(), KitMemorySize);
+        EXPECT_EQ(memory->item(KitMemorySize - 1)->text(), "FFFF:00");
+        EXPECT_EQ(Form->Registers->Edit10->text(), "$FFFF");
+        EXPECT_EQ(Form->Registers->Edit9->text(), "$0064");
+        EXPECT_FALSE(Form->Files->Modified);
+        EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Kit64K);
+        EXPECT_EQ(Configure->Settings.ViewMode, 0);
+    } else {
+        EXPECT_EQ(Machine.Layout, TMemoryLayout::Classic);
+        EXPECT_EQ(Machine.Memory[100], 0x3E);
+        EXPECT_EQ(listing->count(), 1023);
+        EXPECT_EQ(listing->item(100)->text(), "0100: MVI A,5 ");
+        EXPECT_EQ(memory->count(), ClassicMemorySize);
+        EXPECT_EQ(Form->Registers->Edit10->text(), "1024");
+        EXPECT_TRUE(Form->Files->Modified);
+        // Nothing the dialog held is kept: not the layout, not the view.
+        EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Classic);
+        EXPECT_EQ(Configure->Settings.ViewMode, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LayoutSwitch,
+                         testing::Values(TSwitchCase{"Unmodified", std::nullopt, true},
+                                         TSwitchCase{"Yes", TAnswer::Yes, true},
+                                         TSwitchCase{"No", TAnswer::No, false},
+                                         TSwitchCase{"BoxClosed", TAnswer::Closed, false}),
+                         [](const testing::TestParamInfo<TSwitchCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// zeb --memory 64k: the box shows the session's layout, and OK with it as
+// shown keeps the settings' own.
+TEST_F(WithConfigure, ASessionsLayoutIsNotKept) {
+    Form->StartWith(TMemoryLayout::Kit64K, TNumberDisplay::Decimal);
+    QString shown;
+    QTimer::singleShot(0, Configure, [&] {
+        shown = Configure->Edit1->text();
+        Configure->ViewM->Button(0)->click();
+        Configure->butao1->click();
+    });
+    Form->Configure1->trigger();
+    EXPECT_EQ(shown, "64K");
+    EXPECT_EQ(Machine.Layout, TMemoryLayout::Kit64K);
+    EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Classic);
+    EXPECT_EQ(Configure->Settings.ViewMode, 0);
+    EXPECT_EQ(Form->Listing->ListBox1->Line(0), "0000H: NOP");
+}
+
+TEST_F(WithConfigure, TheLayoutAndTheViewAreKeptAndChangedBack) {
+    ConfigureWith("65536", [] { Configure->ViewM->Button(1)->click(); }); // decimal after all
+    ASSERT_EQ(Machine.Layout, TMemoryLayout::Kit64K);
+    TListBox* listing = Form->Listing->ListBox1;
+    EXPECT_EQ(listing->item(9999)->text(), "9999: NOP");
+    EXPECT_EQ(listing->item(KitMemorySize - 1)->text(), "65535: NOP");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "65535");
+
+    // The view alone changes no memory and asks nothing, even with changes.
+    Type(0x2050, {"LDA 8272"});
+    ConfigureWith("64K", [] { Configure->ViewM->Button(0)->click(); });
+    EXPECT_TRUE(Dialogs.Questions.isEmpty());
+    EXPECT_EQ(listing->item(RowOf(0x2050))->text().trimmed(), "2050H: LDA 2050H");
+    EXPECT_EQ(Machine.Memory[0x2051], 0x50);
+    EXPECT_TRUE(Form->Files->Modified);
+
+    // The settings file keeps the layout for the next start.
+    delete Configure;
+    Configure = new TConfigure(Dialogs, Form.get());
+    EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Kit64K);
+    EXPECT_EQ(Configure->Settings.ViewMode, 0);
+
+    // Back to the classic memory: New there, the view as chosen.
+    Dialogs.Answers.push_back(TAnswer::Yes);
+    ConfigureWith("1025");
+    EXPECT_EQ(Machine.Layout, TMemoryLayout::Classic);
+    EXPECT_EQ(listing->count(), 1024);
+    EXPECT_EQ(listing->item(1023)->text(), "03FFH: NOP");
+    EXPECT_EQ(Form->Memory->ListBox2->count(), ClassicMemorySize);
+    EXPECT_EQ(Form->Registers->Edit10->text(), "$0400");
+
+    delete Configure;
+    Configure = new TConfigure(Dialogs, Form.get());
+    EXPECT_EQ(Configure->Settings.Memory, TMemoryLayout::Classic);
+    EXPECT_EQ(Configure->Settings.ViewMode, 0);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+}
 
 } // namespace

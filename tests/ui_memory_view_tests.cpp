@@ -27,9 +27,10 @@ TEST_P(MemoryByte, IsStoredModulo256AndShown) {
     EXPECT_EQ(Machine.Memory[5], c.Byte);
     EXPECT_EQ(Form->Memory->ListBox2->item(5)->text(), MemoryLine(5, c.Byte));
     EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 6);
-    // The listing is not decoded again, and nothing counts as a change.
+    // The listing is not decoded again; the byte is an unsaved change, so
+    // closing or New asks before it is lost.
     EXPECT_EQ(Form->Listing->ListBox1->item(5)->text(), "0005: NOP");
-    EXPECT_FALSE(Form->Files->Modified);
+    EXPECT_TRUE(Form->Files->Modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MemoryByte,
@@ -73,5 +74,73 @@ TEST_F(MainWindow, MemoryByteWithoutSelectionOrCancelledStoresNothing) {
         ASSERT_EQ(Machine.Memory[a], 0) << a;
     EXPECT_EQ(Form->Memory->ListBox2->currentRow(), 3);
 }
+
+// A stored byte is an unsaved change: closing asks before it is lost.
+TEST_F(MainWindow, ClosingAfterAStoredByteAsks) {
+    StoreByte(5, "1");
+    Dialogs.Answers.push_back(TAnswer::No);
+    Form->Exit1->trigger();
+    EXPECT_EQ(Dialogs.Questions, QStringList{UnsavedQuestion});
+    EXPECT_TRUE(Form->isVisible());
+    // A refused or cancelled value changes nothing and marks nothing.
+    Dialogs.Answers.push_back(TAnswer::Yes);
+    Form->New1->trigger();
+    StoreByte(6, "1Z");
+    Dialogs.Inputs.push_back(std::nullopt);
+    QTest::keyClick(Form->Memory->ListBox2, Qt::Key_Return);
+    EXPECT_FALSE(Form->Files->Modified);
+}
+
+TEST_F(MainWindow, TheKitsMemoryViewShowsEveryByte) {
+    Use64K();
+    TListBox* view = Form->Memory->ListBox2;
+    ASSERT_EQ(view->count(), KitMemorySize);
+    EXPECT_EQ(view->item(0)->text(), "0000:00");
+    EXPECT_EQ(view->item(0x2050)->text(), "2050:00");
+    EXPECT_EQ(view->item(KitMemorySize - 1)->text(), "FFFF:00");
+
+    StoreByte(0xFFFF, "7");
+    EXPECT_EQ(Machine.Memory[0xFFFF], 7);
+    EXPECT_EQ(view->item(0xFFFF)->text(), "FFFF:07");
+    EXPECT_EQ(view->currentRow(), 0xFFFF); // no line follows the last
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    // Bytes a program stores show after its step, wherever they are.
+    Machine.Regs[RegA] = 0x99;
+    Type(100, {"STA C050H"});
+    Machine.PC = 100;
+    Key(Qt::Key_F7);
+    EXPECT_EQ(view->item(0xC050)->text(), "C050:99");
+}
+
+struct TGoToByteCase {
+    const char* Typed;
+    int Row; // -1: refused
+};
+void PrintTo(const TGoToByteCase& c, std::ostream* os) {
+    *os << '"' << c.Typed << '"';
+}
+
+class GoToByte : public MainWindow, public testing::WithParamInterface<TGoToByteCase> {};
+
+TEST_P(GoToByte, SelectsAndShowsTheLineOfTheAddress) {
+    const TGoToByteCase& c = GetParam();
+    Use64K();
+    TListBox* view = Form->Memory->ListBox2;
+    ClickRow(view, 3);
+    Dialogs.Inputs.push_back(QString::fromLatin1(c.Typed));
+    QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.InputCaptions, QStringList{QString::fromUtf8("Ir para endereço")});
+    EXPECT_EQ(Dialogs.Errors.size(), c.Row < 0 ? 1 : 0);
+    EXPECT_EQ(view->currentRow(), c.Row < 0 ? 3 : c.Row);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, GoToByte,
+                         testing::Values(TGoToByteCase{"C050H", 0xC050},
+                                         TGoToByteCase{"$FFFF", 0xFFFF},
+                                         TGoToByteCase{"0x8000", 0x8000},
+                                         TGoToByteCase{"1024", 1024}, TGoToByteCase{"0", 0},
+                                         TGoToByteCase{"65536", -1}, TGoToByteCase{"xyz", -1},
+                                         TGoToByteCase{"C050", -1}));
 
 } // namespace

@@ -316,9 +316,10 @@ TEST_P(OpenFault, ChangesNoMemory) {
         break;
     }
     // A byte stored through the memory view shows in the listing only after
-    // a refill.
+    // a refill; it is an unsaved change, which Open asks about first.
     StoreByte(100, "3EH");
     QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize);
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
 
@@ -352,6 +353,7 @@ TEST_F(MainWindow, OpenOfALongFileIsRefusedButRefillsTheLists) {
     ASSERT_EQ(Form->Listing->ListBox1->item(100)->text(), "0100: NOP");
     QString path = TempFile("long.zeb");
     WriteAll(path, QByteArray(1025, char(0x11)));
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
     EXPECT_EQ(Dialogs.Errors, QStringList{"Error 1"});
@@ -367,6 +369,7 @@ TEST_F(MainWindow, OpenOfAShortFileChangesOnlyItsBytes) {
     Type(8, {"INR A", "INR B", "INR C"});
     QString path = TempFile("short.zeb");
     WriteAll(path, QByteArray(10, char(0x3C)));
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
@@ -384,6 +387,7 @@ TEST_F(MainWindow, OpenOfAnEmptyFileChangesNothing) {
     Type(0, {"INR A"});
     QString path = TempFile("empty.zeb");
     WriteAll(path, QByteArray());
+    Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
@@ -431,7 +435,7 @@ TEST_P(NewProgram, AsksOnlyAboutUnsavedChanges) {
         Type(100, {"MVI A,5"});
         Dialogs.Answers.push_back(*c.Answer);
     } else {
-        StoreByte(100, "3EH");
+        Machine.Memory[100] = 0x3E; // as a running program writes it: no unsaved change
     }
     TypeInto(Form->Registers->Edit9, "9");
     QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
@@ -500,5 +504,275 @@ TEST_F(MainWindow, CloseAfterSaveAsksNothing) {
     EXPECT_TRUE(Form->close());
     EXPECT_TRUE(Dialogs.Questions.isEmpty());
 }
+
+// --- Sources and Intel HEX -------------------------------------------------
+
+const char* const Source = "        ORG 200\n"
+                           "        DB 1,2\n"
+                           "START:  MVI A,5\n"
+                           "        STA 500\n"
+                           "        HLT\n";
+
+struct TAskCase {
+    const char* Name;
+    QAction* TForm1::*Command;
+    std::optional<TAnswer> Answer; // none: nothing unsaved
+    bool Goes;                     // the file dialog is shown
+};
+void PrintTo(const TAskCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class AskBeforeOpening : public MainWindow, public testing::WithParamInterface<TAskCase> {};
+
+// Open and Importar would replace unsaved work: they ask as New does,
+// before their file dialog.
+TEST_P(AskBeforeOpening, AsNewDoes) {
+    const TAskCase& c = GetParam();
+    if (c.Answer) {
+        Type(100, {"MVI A,5"});
+        Dialogs.Answers.push_back(*c.Answer);
+    }
+    QString path = TempFile("prog.asm");
+    WriteAll(path, Source);
+    Dialogs.OpenNames.push_back(path);
+    ((*Form).*c.Command)->trigger();
+    EXPECT_EQ(Dialogs.Questions, c.Answer ? QStringList{UnsavedQuestion} : QStringList());
+    EXPECT_EQ(Dialogs.FileDialogs.size(), c.Goes ? 1 : 0);
+    EXPECT_EQ(Machine.Memory[202], c.Goes ? 0x3E : 0);
+    EXPECT_EQ(Machine.Memory[100], c.Goes ? 0 : 0x3E);
+    EXPECT_EQ(Form->Files->Modified, !c.Goes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AskBeforeOpening,
+    testing::Values(TAskCase{"OpenUnmodified", &TForm1::Open1, std::nullopt, true},
+                    TAskCase{"OpenYes", &TForm1::Open1, TAnswer::Yes, true},
+                    TAskCase{"OpenNo", &TForm1::Open1, TAnswer::No, false},
+                    TAskCase{"OpenBoxClosed", &TForm1::Open1, TAnswer::Closed, false},
+                    TAskCase{"ImportYes", &TForm1::Import1, TAnswer::Yes, true},
+                    TAskCase{"ImportNo", &TForm1::Import1, TAnswer::No, false}),
+    [](const testing::TestParamInfo<TAskCase>& info) { return std::string(info.param.Name); });
+
+struct TImportCase {
+    const char* Name;
+    const char* File;
+    bool Import; // Importar, else Open
+};
+void PrintTo(const TImportCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ImportSource : public MainWindow, public testing::WithParamInterface<TImportCase> {};
+
+// A source is built and replaces the program; PC goes to its start, whose
+// line is selected; Save then asks for the name of an image.
+TEST_P(ImportSource, BuildsItAndStartsAtItsStart) {
+    const TImportCase& c = GetParam();
+    // Typed before, and saved, so that Save would otherwise write there.
+    Type(10, {"INR A"});
+    QString image = TempFile("old.zeb");
+    Dialogs.SaveNames.push_back(image);
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    Form->Save1->trigger();
+    Dialogs.FileDialogs.clear();
+
+    QString path = TempFile(c.File);
+    WriteAll(path, Source);
+    Dialogs.OpenNames.push_back(path);
+    (c.Import ? Form->SpeedButton6 : Form->SpeedButton2)->click();
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 1);
+    const TFileQuestion& asked = Dialogs.FileDialogs[0];
+    EXPECT_EQ(asked.Title, c.Import ? QStringLiteral("Importar") : QStringLiteral("Open File"));
+    for (const char* offered : {"*.zeb", "*.hex", "*.asm"})
+        EXPECT_TRUE(asked.Filter.contains(QLatin1String(offered))) << offered;
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    EXPECT_EQ(Machine.Memory[200], 1);
+    EXPECT_EQ(Machine.Memory[202], 0x3E);
+    EXPECT_EQ(Machine.Memory[10], 0); // the whole program is the source's
+    EXPECT_EQ(Machine.PC, 202);
+    EXPECT_EQ(Form->Registers->Edit9->text(), "202");
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0202: MVI A,5");
+    EXPECT_EQ(Form->Memory->ListBox2->item(202)->text(), "00CA:3E");
+    // Each statement starts a line, the data's bytes read as an instruction.
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(200, 5),
+              QStringList({"0200: LXI B,15874", "0202: MVI A,5", "0204: STA 500", "0207: HLT",
+                           "0208: NOP"}));
+    EXPECT_EQ(Form->windowIconText(), "Zeb - " + QString::fromLatin1(c.File));
+    EXPECT_FALSE(Form->Files->Modified);
+
+    // Save never writes over the source, nor silently to the last image.
+    Dialogs.SaveNames.push_back(std::nullopt);
+    Form->Save1->trigger();
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 2);
+    EXPECT_EQ(Dialogs.FileDialogs.last().Title, "Save As...");
+    EXPECT_EQ(ReadAll(path), QByteArray(Source));
+    EXPECT_EQ(ReadAll(image).at(10), char(0x3C));
+    // Once saved as an image, Save writes that image again.
+    Dialogs.SaveNames.push_back(TempFile("new.zeb"));
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    Form->Save1->trigger();
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    Form->Save1->trigger();
+    EXPECT_EQ(Dialogs.FileDialogs.size(), 3);
+    EXPECT_EQ(ReadAll(TempFile("new.zeb")).at(202), char(0x3E));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportSource,
+                         testing::Values(TImportCase{"OpenAsm", "prog.asm", false},
+                                         TImportCase{"ImportAsm", "prog.asm", true},
+                                         TImportCase{"OpenA85", "prog.A85", false},
+                                         TImportCase{"ImportS", "p.s", true}),
+                         [](const testing::TestParamInfo<TImportCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// A source that does not build: every error by its line in one box, and
+// nothing loaded.
+TEST_F(MainWindow, ASourceThatDoesNotBuildShowsEveryErrorAndLoadsNothing) {
+    Type(100, {"MVI A,5"});
+    Form->Files->Modified = false;
+    TypeInto(Form->Registers->Edit9, "7");
+    const QStringList listing = Lines(Form->Listing->ListBox1);
+    QString path = TempFile("bad.asm");
+    WriteAll(path, "  ORG 200\n  MVX A,5\n  DB 300\n  JMP NOWHERE\n  MVI B,1\n");
+    Dialogs.OpenNames.push_back(path);
+    Form->Import1->trigger();
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    QStringList errors = Dialogs.Errors[0].split('\n');
+    ASSERT_EQ(errors.size(), 3) << Dialogs.Errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith("bad.asm:2: unknown instruction 'MVX A,5'"))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains("bad.asm:3: ")) << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].contains("bad.asm:4: ")) << errors[2].toStdString();
+    EXPECT_EQ(Machine.Memory[100], 0x3E);
+    EXPECT_EQ(Machine.Memory[200], 0);
+    EXPECT_EQ(Machine.PC, 7);
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), listing);
+    EXPECT_EQ(Form->windowIconText(), "Zeb");
+}
+
+TEST_F(MainWindow, IntelHexIsOpenedAndExported) {
+    Type(300, {"MVI A,5", "OUT 1", "HLT"});
+    Machine.Memory[1023] = 0x77;
+    QString hex = TempFile("out.hex");
+    Dialogs.SaveNames.push_back(hex);
+    Form->Export1->trigger();
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 1);
+    EXPECT_EQ(Dialogs.FileDialogs[0].Title, "Exportar");
+    EXPECT_EQ(Dialogs.FileDialogs[0].DefaultExtension, "hex");
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    EXPECT_TRUE(Form->Files->Modified); // exporting is not saving the image
+    QByteArray text = ReadAll(hex);
+    EXPECT_TRUE(text.startsWith(":")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(":00000001FF\n")) << text.toStdString();
+
+    const QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), 1024);
+    Dialogs.Answers.push_back(TAnswer::Yes);
+    Form->New1->trigger();
+    Dialogs.OpenNames.push_back(hex);
+    QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), 1024), memory);
+    EXPECT_EQ(Form->Listing->ListBox1->item(300)->text(), "0300: MVI A,5 ");
+    EXPECT_EQ(Form->windowIconText(), "Zeb - out.hex");
+
+    // A record that is wrong names the file and its line, and loads nothing.
+    QString bad = TempFile("bad.hex");
+    WriteAll(bad, ":0100000001FE\n:01000100FF00\n:00000001FF\n");
+    Dialogs.OpenNames.push_back(bad);
+    Form->Import1->trigger();
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_TRUE(Dialogs.Errors[0].contains("bad.hex:2")) << Dialogs.Errors[0].toStdString();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), 1024), memory);
+    EXPECT_EQ(Form->windowIconText(), "Zeb - out.hex");
+}
+
+struct TRefusedNameCase {
+    const char* Name;
+    const char* File;
+    bool Export; // Exportar, else Save As
+};
+void PrintTo(const TRefusedNameCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class RefusedName : public MainWindow, public testing::WithParamInterface<TRefusedNameCase> {};
+
+// Save writes images, never over a source or a HEX file; Exportar writes
+// HEX files only.
+TEST_P(RefusedName, WritesNothingAndSaysWhy) {
+    const TRefusedNameCase& c = GetParam();
+    Type(100, {"MVI A,5"});
+    QString path = TempFile(c.File);
+    WriteAll(path, "keep\n");
+    Dialogs.SaveNames.push_back(path);
+    Dialogs.Inputs.push_back(QStringLiteral("1024"));
+    (c.Export ? Form->SpeedButton7 : Form->SpeedButton4)->click();
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_TRUE(Dialogs.Errors[0].contains(QString::fromLatin1(c.File)))
+        << Dialogs.Errors[0].toStdString();
+    EXPECT_EQ(ReadAll(path), "keep\n");
+    EXPECT_EQ(Dialogs.InputCaptions.size(), 1); // no quantity asked
+    EXPECT_TRUE(Form->Files->FileName.isEmpty());
+    EXPECT_TRUE(Form->Files->Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
+                         testing::Values(TRefusedNameCase{"SaveOverAsm", "prog.asm", false},
+                                         TRefusedNameCase{"SaveOverA85", "prog.a85", false},
+                                         TRefusedNameCase{"SaveOverS", "prog.S", false},
+                                         TRefusedNameCase{"SaveOverHex", "prog.hex", false},
+                                         TRefusedNameCase{"ExportOverAsm", "prog.asm", true},
+                                         TRefusedNameCase{"ExportAsImage", "prog.zeb", true}),
+                         [](const testing::TestParamInfo<TRefusedNameCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+struct TKitQuantityCase {
+    const char* Name;
+    int LastByte; // address of the last byte not 0; -1: none
+    const char* Offered;
+    const char* Typed; // nullptr: the offer
+    int Written;       // -1: refused, Erro 2
+};
+void PrintTo(const TKitQuantityCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class KitQuantity : public MainWindow, public testing::WithParamInterface<TKitQuantityCase> {};
+
+// Under 64 KiB Save offers the end of the program and takes up to 65536.
+TEST_P(KitQuantity, OffersTheProgramsEnd) {
+    const TKitQuantityCase& c = GetParam();
+    Use64K();
+    if (c.LastByte >= 0) Machine.Memory[c.LastByte] = 0x76;
+    Machine.Memory[0] = 0x3E;
+    QString path = TempFile("kit.zeb");
+    Dialogs.SaveNames.push_back(path);
+    Dialogs.Inputs.push_back(c.Typed ? QString::fromLatin1(c.Typed)
+                                     : QString::fromLatin1(c.Offered));
+    Form->SaveAs1->trigger();
+    EXPECT_EQ(Dialogs.InputTexts.last(), QString::fromLatin1(c.Offered));
+    if (c.Written < 0) {
+        EXPECT_EQ(Dialogs.Errors, QStringList{"Erro 2"});
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray(reinterpret_cast<const char*>(Machine.Memory), c.Written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, KitQuantity,
+    testing::Values(TKitQuantityCase{"OnlyAddressZero", -1, "1", nullptr, 1},
+                    TKitQuantityCase{"ProgramAt2000H", 0x2005, "8198", nullptr, 0x2006},
+                    TKitQuantityCase{"LastByte", 0xFFFF, "65536", nullptr, 65536},
+                    TKitQuantityCase{"TypedWhole", 0x10, "17", "65536", 65536},
+                    TKitQuantityCase{"TypedMore", 0x10, "17", "65537", -1},
+                    TKitQuantityCase{"TypedZero", 0x10, "17", "0", -1}),
+    [](const testing::TestParamInfo<TKitQuantityCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 } // namespace

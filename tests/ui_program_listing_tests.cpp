@@ -228,7 +228,7 @@ TEST_F(MainWindow, CancelOrNoSelectionAssemblesNothing) {
 TEST_F(MainWindow, OtherKeysOnTheListsOpenNoDialog) {
     ClickRow(Form->Listing->ListBox1, 100);
     ClickRow(Form->Memory->ListBox2, 100);
-    for (QListWidget* list : {Form->Listing->ListBox1, Form->Memory->ListBox2})
+    for (TListBox* list : {Form->Listing->ListBox1, Form->Memory->ListBox2})
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_A, Qt::Key_Escape})
             QTest::keyClick(list, key);
     EXPECT_TRUE(Dialogs.InputCaptions.isEmpty());
@@ -265,6 +265,164 @@ TEST_F(MainWindow, CancelledPrintPrintsNothing) {
     QTest::mouseClick(Form->SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(Form->Listing->PrintedLines(), 0);
     EXPECT_TRUE(Dialogs.Errors.isEmpty());
+}
+
+// --- Hexadecimal and the kit's 64 KiB ---------------------------------------
+
+QStringList DecodedListing(TNumberDisplay numbers) {
+    QStringList lines;
+    for (const std::string& line : ListingLines(Machine, numbers))
+        lines << QString::fromLatin1(line.data(), qsizetype(line.size()));
+    return lines;
+}
+
+// What a line shows is what the assembler takes: typing each instruction
+// again, as the line writes it, changes no byte and no line.
+TEST_F(MainWindow, HexadecimalLinesAreTypedBackAsTheyRead) {
+    Form->StartWith(TMemoryLayout::Classic, TNumberDisplay::Hexadecimal);
+    Type(100, {"MVI A,10", "LDA 500", "JMP 300", "LXI SP,1000", "CPI 255"});
+    EXPECT_EQ(TrimmedLines(Form->Listing->ListBox1).mid(100, 5),
+              QStringList({"0064H: MVI A,0AH", "0066H: LDA 01F4H", "0069H: JMP 012CH",
+                           "006CH: LXI SP,03E8H", "006FH: CPI FFH"}));
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), DecodedListing(TNumberDisplay::Hexadecimal));
+    const QStringList listing = Lines(Form->Listing->ListBox1);
+    const QByteArray memory(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize);
+    for (int row = 100; row < 105; ++row) {
+        QString line = listing[row];
+        Type(Form->Listing->LineAddress(row), {qPrintable(line.mid(line.indexOf(':') + 2))});
+    }
+    EXPECT_EQ(Lines(Form->Listing->ListBox1), listing);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Machine.Memory), ClassicMemorySize), memory);
+}
+
+TEST_F(MainWindow, TheKitsListingCoversTheWholeMemory) {
+    Use64K(TNumberDisplay::Decimal);
+    TListBox* listing = Form->Listing->ListBox1;
+    ASSERT_EQ(listing->count(), KitMemorySize);
+    EXPECT_EQ(listing->item(0)->text(), "0000: NOP");
+    EXPECT_EQ(listing->item(10000)->text(), "10000: NOP");
+    EXPECT_EQ(listing->item(KitMemorySize - 1)->text(), "65535: NOP");
+    // PC here reads the line's address whatever its width or notation.
+    ClickRow(listing, 40000);
+    Form->Run3->trigger();
+    EXPECT_EQ(Machine.PC, 40000);
+
+    Use64K(TNumberDisplay::Hexadecimal);
+    EXPECT_EQ(listing->item(0xC050)->text(), "C050H: NOP");
+    ClickRow(listing, 0x2050);
+    Form->Run3->trigger();
+    EXPECT_EQ(Machine.PC, 0x2050);
+    EXPECT_EQ(Form->Registers->Edit9->text(), "$2050");
+
+    // The re-listing stops at the last byte, where the listing ends.
+    Type(0xFFFC, {"LXI B,1"});
+    EXPECT_EQ(TrimmedLines(listing).mid(KitMemorySize - 4),
+              QStringList({"FFFCH: LXI B,0001H", "FFFFH: NOP"}));
+    EXPECT_EQ(SelectedText(listing), "FFFFH: NOP");
+    Type(0xFFFC, {"NOP"});
+    // As at 1024 of the classic memory, an old line that begins inside the
+    // last new instruction stays.
+    EXPECT_EQ(TrimmedLines(listing).mid(KitMemorySize - 4),
+              QStringList({"FFFCH: NOP", "FFFDH: LXI B,0000H", "FFFFH: NOP"}));
+
+    // An instruction that ends on the last byte is written there, and the
+    // line assembler says so with its code 4, as at 1023 of the classic
+    // memory: the memory view shows the byte, the listing stays.
+    const QStringList before = Lines(listing);
+    Dialogs.Inputs.push_back(QStringLiteral("INR A"));
+    ClickRow(listing, listing->count() - 1);
+    QTest::keyClick(listing, Qt::Key_Return);
+    EXPECT_EQ(Dialogs.Errors, QStringList{"Error 4"});
+    EXPECT_EQ(Lines(listing), before);
+}
+
+TEST_F(MainWindow, RunningUnderTheKitsMemorySelectsThePcLine) {
+    Use64K();
+    Type(0x2000, {"LXI SP,0", "CALL 2100H", "HLT"});
+    Type(0x2100, {"MVI A,5", "STA C050H", "RET"});
+    TypeInto(Form->Registers->Edit9, QStringLiteral("$2000"));
+    Key(Qt::Key_F9);
+    EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "2006H: HLT");
+    EXPECT_EQ(Machine.Memory[0xC050], 5);
+    // The return address went to the top of memory, and the view shows it.
+    EXPECT_EQ(Form->Memory->ListBox2->item(0xC050)->text(), "C050:05");
+    EXPECT_EQ(Form->Memory->ListBox2->item(0xFFFF)->text(), "FFFF:20");
+    EXPECT_EQ(Form->Memory->ListBox2->item(0xFFFE)->text(), "FFFE:06");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "$0000");
+}
+
+struct TGoToCase {
+    const char* Name;
+    bool Kit;
+    const char* Typed;
+    int Address;         // of the line selected; -1: none, the message below
+    const char* Message; // "%1" stands for the text typed
+};
+void PrintTo(const TGoToCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class GoToLine : public MainWindow, public testing::WithParamInterface<TGoToCase> {};
+
+// Ctrl+G on the listing: the line of the instruction that holds the
+// address, in any of the assembler's number forms.
+TEST_P(GoToLine, SelectsTheInstructionThatHoldsTheAddress) {
+    const TGoToCase& c = GetParam();
+    if (c.Kit) Use64K();
+    const int at = c.Kit ? 0x2050 : 300;
+    Type(at, {"LXI H,1234H"});
+    TListBox* listing = Form->Listing->ListBox1;
+    ClickRow(listing, 5);
+    Dialogs.Inputs.push_back(QString::fromLatin1(c.Typed));
+    QTest::keyClick(listing, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(Dialogs.InputCaptions.last(), QString::fromUtf8("Ir para endereço"));
+    EXPECT_EQ(Dialogs.InputPrompts.last(), QString::fromUtf8("Endereço:"));
+    if (c.Address < 0) {
+        EXPECT_EQ(Dialogs.Errors,
+                  QStringList{QString::fromUtf8(c.Message).arg(QString::fromLatin1(c.Typed))});
+        EXPECT_EQ(listing->currentRow(), 5);
+    } else {
+        EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
+        EXPECT_EQ(listing->currentRow(), RowOf(c.Address));
+        EXPECT_TRUE(listing->viewport()->rect().contains(
+            listing->visualRect(listing->currentIndex()).center()));
+    }
+    EXPECT_EQ(Machine.PC, 100); // nothing else moves
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, GoToLine,
+    testing::Values(TGoToCase{"KitSuffix", true, "2050H", 0x2050, ""},
+                    TGoToCase{"KitDollar", true, "$2050", 0x2050, ""},
+                    TGoToCase{"KitZeroX", true, "0x2050", 0x2050, ""},
+                    TGoToCase{"KitDecimal", true, "8272", 0x2050, ""},
+                    TGoToCase{"KitLowerCaseAndBlanks", true, " 2050h ", 0x2050, ""},
+                    TGoToCase{"KitInsideTheInstruction", true, "2052H", 0x2050, ""},
+                    TGoToCase{"KitAfterIt", true, "2053H", 0x2053, ""},
+                    TGoToCase{"KitTop", true, "0FFFFH", 0xFFFF, ""},
+                    TGoToCase{"KitBeyond", true, "65536", -1,
+                              "O endereço %1 está fora da memória (0000H a FFFFH)."},
+                    TGoToCase{"KitFiveDigits", true, "10000H", -1,
+                              "O endereço %1 está fora da memória (0000H a FFFFH)."},
+                    TGoToCase{"KitNoNumber", true, "xyz", -1, "Endereço inválido: %1"},
+                    TGoToCase{"ClassicInsideTheInstruction", false, "301", 300, ""},
+                    TGoToCase{"ClassicLastByte", false, "1024", 1023, ""},
+                    TGoToCase{"ClassicBeyond", false, "1025", -1,
+                              "O endereço %1 está fora da memória (0 a 1024)."},
+                    TGoToCase{"ClassicNegative", false, "-1", -1,
+                              "O endereço %1 está fora da memória (0 a 1024)."},
+                    TGoToCase{"ClassicEmpty", false, "", -1, "Endereço inválido: %1"},
+                    TGoToCase{"ClassicLoneDollar", false, "$", -1, "Endereço inválido: %1"}),
+    [](const testing::TestParamInfo<TGoToCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindow, CancelledGoToChangesNothing) {
+    ClickRow(Form->Listing->ListBox1, 7);
+    QTest::keyClick(Form->Listing->ListBox1, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.InputCaptions.size(), 1);
+    EXPECT_EQ(Form->Listing->ListBox1->currentRow(), 7);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty());
+    // The listing's popup menu has the command too.
+    EXPECT_TRUE(Form->PopupMenu1->actions().contains(Form->Listing->GoToLine1));
 }
 
 } // namespace

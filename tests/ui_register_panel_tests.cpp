@@ -191,4 +191,54 @@ TEST_F(MainWindow, ExecutedFlagsShowInTheBoxes) {
     EXPECT_FALSE(Form->Registers->CheckBox1->isChecked()); // sign
 }
 
+// --- Numbers in hexadecimal --------------------------------------------------
+
+// In hexadecimal the edits show bytes as "$0A" and words as "$2050", which
+// they read back: typing what an edit shows changes nothing.
+TEST_F(MainWindow, HexadecimalEditsShowWhatTheyReadBack) {
+    Type(100, {"MVI B,10", "LXI H,2050H", "MVI A,255", "LXI SP,1000", "HLT"});
+    Key(Qt::Key_F9);
+    const QStringList aqua = AquaEdits();
+    Form->StartWith(TMemoryLayout::Classic, TNumberDisplay::Hexadecimal);
+    QStringList texts;
+    for (QLineEdit* e : Edits())
+        texts << e->text();
+    EXPECT_EQ(texts, QStringList({"$0A", "$00", "$00", "$00", "$20", "$50", "$FF", "$00", "$006F",
+                                  "$03E8"}));
+    // A change of the view colours nothing more.
+    EXPECT_EQ(AquaEdits(), aqua);
+
+    const TMachine before = Machine;
+    for (QLineEdit* e : Edits())
+        if (!e->isReadOnly()) TypeInto(e, e->text());
+    EXPECT_TRUE(std::equal(before.Regs, before.Regs + 9, Machine.Regs));
+    EXPECT_EQ(Machine.PC, before.PC);
+    EXPECT_EQ(Machine.SP, before.SP);
+
+    // The next refresh compares in the same notation: only what changed.
+    TypeInto(Form->Registers->Edit9, QStringLiteral("$0064"));
+    TypeInto(Form->Registers->Edit1, QStringLiteral("$00"));
+    Key(Qt::Key_F7);
+    EXPECT_EQ(AquaEdits(), QStringList({"B", "PC"}));
+    EXPECT_EQ(Form->Registers->Edit9->text(), "$0066");
+
+    // Back in decimal the texts are the described ones.
+    Form->StartWith(TMemoryLayout::Classic, TNumberDisplay::Decimal);
+    EXPECT_EQ(Form->Registers->Edit1->text(), "10");
+    EXPECT_EQ(Form->Registers->Edit10->text(), "1000");
+}
+
+TEST_F(MainWindow, UnderTheKitsMemoryTheStackStartsAtTheTop) {
+    Use64K();
+    EXPECT_EQ(Form->Registers->Edit10->text(), "$FFFF");
+    Use64K(TNumberDisplay::Decimal);
+    EXPECT_EQ(Form->Registers->Edit10->text(), "65535");
+    // M is the byte at HL anywhere in the 64 KiB.
+    Machine.Memory[0xC050] = 0x42;
+    TypeInto(Form->Registers->Edit5, QStringLiteral("$C0"));
+    TypeInto(Form->Registers->Edit6, QStringLiteral("$50"));
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Form->Registers->Edit8->text(), "66");
+}
+
 } // namespace

@@ -71,7 +71,7 @@ QString MemoryLine(int address, int byte) {
     return QString::fromLatin1(line);
 }
 
-QStringList Lines(const QListWidget* list) {
+QStringList Lines(const TListBox* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
@@ -287,13 +287,13 @@ class Soak : public testing::TestWithParam<unsigned> {
             QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void ClickRow(QListWidget* list, int row) {
+    void ClickRow(TListBox* list, int row) {
         list->scrollToItem(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
 
-    void DoubleClickRow(QListWidget* list, int row) {
+    void DoubleClickRow(TListBox* list, int row) {
         list->scrollToItem(list->item(row));
         QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -336,7 +336,7 @@ class Soak : public testing::TestWithParam<unsigned> {
         return SelectedRow(Form->Listing->ListBox1);
     }
 
-    static int SelectedRow(const QListWidget* list) {
+    static int SelectedRow(const TListBox* list) {
         QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? -1 : list->row(selected.first());
     }
@@ -405,7 +405,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     // line begins. Only a re-listing that reaches the end of memory leaves
     // old lines inside its last instruction, so at the end that may differ.
     std::string ListingProblem() const {
-        const QListWidget* list = Form->Listing->ListBox1;
+        const TListBox* list = Form->Listing->ListBox1;
         int n = list->count();
         if (n == 0) return "empty listing";
         std::vector<int> addresses(static_cast<size_t>(n));
@@ -433,7 +433,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     std::string MemoryViewProblem() const {
-        const QListWidget* list = Form->Memory->ListBox2;
+        const TListBox* list = Form->Memory->ListBox2;
         if (list->count() != ClassicMemorySize)
             return "memory view has " + std::to_string(list->count()) + " lines";
         for (int a = 0; a < ClassicMemorySize; ++a) {
@@ -538,9 +538,11 @@ class Soak : public testing::TestWithParam<unsigned> {
 
         TOutcome out;
         Expect(Lines(Form->Listing->ListBox1) == listing, "a stored byte changed the listing");
-        Expect(Form->Files->Modified == modified, "a stored byte changed Modified");
         int32_t value = 0;
         uint16_t code = ParseNumber(text.toLatin1().toStdString(), value);
+        // A stored byte is an unsaved change; a refused one is none.
+        Expect(Form->Files->Modified == (modified || (!cancel && code == 0 && row >= 0)),
+               "Modified after a store");
         if (cancel) {
             Expect(Memory() == memory && Dialogs.Errors.size() == errors, "cancelled store");
             return out;
@@ -763,14 +765,21 @@ class Soak : public testing::TestWithParam<unsigned> {
         QString title = Form->windowIconText();
         qsizetype errors = Dialogs.Errors.size();
         bool modified = Form->Files->Modified;
-        Dialogs.OpenNames.push_back(cancel ? std::optional<QString>() : path);
+        // Unsaved changes are asked about before the file dialog.
+        TAnswer answer = OneOf({TAnswer::Yes, TAnswer::No, TAnswer::Closed});
+        bool ahead = !modified || answer == TAnswer::Yes;
+        if (modified) Dialogs.Answers.push_back(answer);
+        qsizetype questions = Dialogs.Questions.size();
+        if (ahead) Dialogs.OpenNames.push_back(cancel ? std::optional<QString>() : path);
         if (Chance(50))
             QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
         else
             Form->Open1->trigger();
 
         TOutcome out;
+        Expect(Dialogs.Questions.size() == questions + (modified ? 1 : 0), "open asked wrongly");
         Expect(Form->Files->Modified == modified, "open changed Modified");
+        cancel = cancel || !ahead;
         Expect(Machine.PC == before.PC && Machine.SP == before.SP &&
                    std::equal(before.Regs, before.Regs + 9, Machine.Regs),
                "open changed registers");
@@ -899,7 +908,7 @@ class Soak : public testing::TestWithParam<unsigned> {
     }
 
     TOutcome ListKeys() {
-        QListWidget* list = Chance(50) ? Form->Listing->ListBox1 : Form->Memory->ListBox2;
+        TListBox* list = Chance(50) ? Form->Listing->ListBox1 : Form->Memory->ListBox2;
         Qt::Key key =
             OneOf({Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
                    Qt::Key_End, Qt::Key_Space, Qt::Key_A, Qt::Key_0, Qt::Key_Escape});

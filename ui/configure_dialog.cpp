@@ -61,9 +61,9 @@ TConfigure::TConfigure(TDialogs& dialogs, QWidget* parent) : QDialog(parent), Di
     Label1->adjustSize();
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(232, 112, 57, 25);
-    Edit1->setMaxLength(4);
-    Edit1->setEnabled(false);
+    Edit1->setMaxLength(5); // "65536"
     Label1->setBuddy(Edit1);
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& t) { Edit1Change(t); });
 
     Panel1 = new TBevelPanel(this);
     Panel1->setGeometry(8, 152, 297, 49);
@@ -141,10 +141,27 @@ void TConfigure::FormActivate() {
     ViewM->SetItemIndex(Settings.ViewMode);
     RunM->SetItemIndex(Settings.RunMode);
     Lingua->SetItemIndex(Settings.Language);
-    Edit1->clear();
+    Edit1->setText(RamText(ShownLayout));
+    TypedLayout = ShownLayout;
+    ChosenLayout = ShownLayout;
+}
+
+// The kit's programs are written in hexadecimal: typing its layout selects
+// that view, which the user may change back.
+void TConfigure::Edit1Change(const QString& text) {
+    std::optional<TMemoryLayout> layout = ParseRamText(text);
+    if (layout == TMemoryLayout::Kit64K && layout != TypedLayout) ViewM->SetItemIndex(0);
+    TypedLayout = layout;
 }
 
 void TConfigure::accept() {
+    std::optional<TMemoryLayout> layout = ParseRamText(Edit1->text());
+    if (!layout) {
+        Dialogs.Error(
+            tr("Ram: \"%1\" não é um tamanho de memória; escreva 1025 ou 64K.").arg(Edit1->text()));
+        return;
+    }
+    ChosenLayout = *layout;
     TakeChoices();
     QDialog::accept();
 }

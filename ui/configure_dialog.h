@@ -1,6 +1,6 @@
-// The settings dialog: language, view mode and run mode. Created once at
-// start-up, it reads the settings and sets its own language; destroyed at
-// the end of the run, it writes them.
+// The settings dialog: language, view mode, run mode and the memory layout.
+// Created once at start-up, it reads the settings and sets its own language;
+// destroyed at the end of the run, it writes them.
 #pragma once
 
 #include "radio_group.h"
@@ -21,9 +21,19 @@ class TConfigure : public QDialog {
     explicit TConfigure(TDialogs& dialogs, QWidget* parent = nullptr);
     ~TConfigure() override;
 
-    // OK takes the three choices into the settings; every other way of
-    // closing (Cancel, Escape, the close box) leaves the settings as they were.
+    // OK takes the three choices into the settings and the layout typed in
+    // the "Ram:" box into ChosenLayout; a box that holds no layout is
+    // reported and the dialog stays open, nothing changed. Every other way
+    // of closing (Cancel, Escape, the close box) leaves the settings as they
+    // were.
     void accept() override;
+
+    // The layout the "Ram:" box shows when the dialog opens: the machine's,
+    // which may be a session's (zeb --memory) rather than the setting.
+    TMemoryLayout ShownLayout = TMemoryLayout::Classic;
+    // What OK took from the box; the caller switches the machine to it and
+    // then keeps it in Settings.Memory.
+    TMemoryLayout ChosenLayout = TMemoryLayout::Classic;
 
     // Replaces the dialog's texts and the settings file's messages with the
     // lines of "Portugue.txt". Throws on a missing or short file, leaving
@@ -39,7 +49,7 @@ class TConfigure : public QDialog {
     TRadioGroup* Lingua; // language
     TRadioGroup* RunM;   // run mode
     QLabel* Label1;      // "&Ram:" caption
-    QLineEdit* Edit1;    // memory size, disabled
+    QLineEdit* Edit1;    // memory size: "1025" or "64K"
     QFrame* Panel1;      // button bar
     QPushButton* butao1; // OK
     QPushButton* butao2; // Cancel
@@ -54,6 +64,8 @@ class TConfigure : public QDialog {
     void FormDestroy();
     void TakeChoices();
     void butao2Click();
+    void Edit1Change(const QString& text);
 
     TDialogs& Dialogs;
+    std::optional<TMemoryLayout> TypedLayout; // what the "Ram:" box holds
 };

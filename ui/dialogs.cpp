@@ -2,6 +2,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -23,9 +24,31 @@ std::optional<QString> TQtDialogs::InputLine(const QString& caption, const QStri
     return dialog.textValue();
 }
 
-void TQtDialogs::Error(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, Parent);
+namespace {
+
+// A message of many lines (every error of a source) shows its first lines,
+// and all of them in the box's details, so the box fits on the screen.
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                 const QString& text) {
+    constexpr int ShownLines = 15;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    if (lines.size() > ShownLines) {
+        box.setText(lines.mid(0, ShownLines).join(QLatin1Char('\n')) + QStringLiteral("\n..."));
+        box.setDetailedText(text);
+    }
     box.exec();
+}
+
+} // namespace
+
+void TQtDialogs::Error(const QString& text) {
+    ShowMessage(Parent, QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+void TQtDialogs::Warning(const QString& text) {
+    ShowMessage(Parent, QMessageBox::Warning, QCoreApplication::translate("TQtDialogs", "Aviso"),
+                text);
 }
 
 TAnswer TQtDialogs::Confirm(const QString& text) {

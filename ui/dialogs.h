@@ -26,6 +26,8 @@ class TDialogs {
                                              const QString& text) = 0;
     // An error message with one OK button.
     virtual void Error(const QString& text) = 0;
+    // A warning with one OK button: what was done has a catch.
+    virtual void Warning(const QString& text) { Error(text); }
     // A confirmation with Yes and No.
     virtual TAnswer Confirm(const QString& text) = 0;
     // A file name, or nothing when cancelled.
@@ -44,6 +46,7 @@ class TQtDialogs : public TDialogs {
     std::optional<QString> InputLine(const QString& caption, const QString& prompt,
                                      const QString& text) override;
     void Error(const QString& text) override;
+    void Warning(const QString& text) override;
     TAnswer Confirm(const QString& text) override;
     std::optional<QString> OpenFileName(const TFileQuestion& question) override;
     std::optional<QString> SaveFileName(const TFileQuestion& question) override;

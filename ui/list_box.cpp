@@ -1,10 +1,18 @@
 #include "list_box.h"
 
+#include "dialogs.h"
+
+#include "asm/expression.h"
+#include "asm/listing.h"
+#include "asm/numbers.h"
+#include "core/machine.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListWidgetItem>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 
@@ -21,18 +29,150 @@ class TLineDelegate : public QStyledItemDelegate {
     }
 };
 
-} // namespace
-
-QListWidget* NewListBox(QFrame* panel, int width) {
-    auto* l = new QListWidget(panel);
-    l->setGeometry(4, 4, width, 217);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setUniformItemSizes(true);
-    l->setItemDelegate(new TLineDelegate(l));
-    return l;
+// A typed number: "$" and hexadecimal digits; a literal of the line
+// assembler (C050H, 1010B, 10); or an operand of the source assembler
+// without names (0x2050, 0FFFFH, 2000H+10).
+std::optional<int64_t> TypedNumber(const QString& typed) {
+    std::string text = Bytes(typed.trimmed());
+    if (text.empty()) return std::nullopt;
+    if (text[0] == '$') {
+        int position = 0;
+        int32_t value = DecToInt(text, position);
+        if (position != 0) return std::nullopt;
+        return value;
+    }
+    if (int32_t value = 0; ParseNumber(text, value) == 0) return value;
+    TExpressionResult r =
+        EvaluateExpression(text, 0, [](const std::string&) { return std::optional<int64_t>(); });
+    if (r.Status != TExpressionResult::Ok) return std::nullopt;
+    return r.Value;
 }
 
-TBatchUpdate::TBatchUpdate(QListWidget* list) : List(list) {
+QString Translated(const char* text) {
+    return QCoreApplication::translate("TListBox", text);
+}
+
+} // namespace
+
+std::optional<uint16_t> AskAddress(TDialogs& dialogs, const TMachine& m, TNumberDisplay numbers) {
+    std::optional<QString> text =
+        dialogs.InputLine(Translated("Ir para endereço"), Translated("Endereço:"), QString());
+    if (!text) return std::nullopt;
+    std::optional<int64_t> value = TypedNumber(*text);
+    if (!value) {
+        dialogs.Error(Translated("Endereço inválido: %1").arg(*text));
+        return std::nullopt;
+    }
+    if (*value < 0 || *value > LastAddress(m)) {
+        dialogs.Error(Translated("O endereço %1 está fora da memória (%2 a %3).")
+                          .arg(text->trimmed(), Text(NumberText(0, numbers, 4)),
+                               Text(NumberText(LastAddress(m), numbers, 4))));
+        return std::nullopt;
+    }
+    return uint16_t(*value);
+}
+
+// A row as an item: what it says is what the model says now.
+class TListBox::TRowItem : public QListWidgetItem {
+  public:
+    TRowItem(const TListBox* list, int row) : List(list), Row(row) {}
+    QVariant data(int role) const override {
+        return List->model()->data(List->model()->index(Row, 0), role);
+    }
+    void setData(int, const QVariant&) override {} // the lines are the model's
+
+    const TListBox* List;
+    const int Row;
+};
+
+TListBox::TListBox(QFrame* panel, int width, QAbstractItemModel* model) : QListView(panel) {
+    setGeometry(4, 4, width, 217);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setItemDelegate(new TLineDelegate(this));
+    setModel(model);
+}
+
+TListBox::~TListBox() = default;
+
+QString TListBox::Line(int row) const {
+    return model()->data(model()->index(row, 0), Qt::DisplayRole).toString();
+}
+
+int TListBox::SelectedRow() const {
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::SelectRow(int row) {
+    if (row >= 0 && row < count()) setCurrentRow(row);
+}
+
+void TListBox::ShowRow(int row) {
+    if (row < 0 || row >= count()) return;
+    setCurrentRow(row);
+    scrollTo(model()->index(row, 0), PositionAtCenter);
+}
+
+int TListBox::count() const {
+    return model()->rowCount();
+}
+
+int TListBox::currentRow() const {
+    return currentIndex().row();
+}
+
+void TListBox::setCurrentRow(int row) {
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+QListWidgetItem* TListBox::item(int row) const {
+    if (row < 0 || row >= count()) return nullptr;
+    if (size_t(row) >= Items.size()) Items.resize(size_t(row) + 1);
+    if (!Items[size_t(row)]) Items[size_t(row)] = std::make_unique<TRowItem>(this, row);
+    return Items[size_t(row)].get();
+}
+
+int TListBox::row(const QListWidgetItem* item) const {
+    auto* r = dynamic_cast<const TRowItem*>(item);
+    return r && r->List == this && r->Row < count() ? r->Row : -1;
+}
+
+QList<QListWidgetItem*> TListBox::selectedItems() const {
+    QList<QListWidgetItem*> items;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        items << item(index.row());
+    return items;
+}
+
+void TListBox::setCurrentItem(QListWidgetItem* item) {
+    setCurrentRow(row(item));
+}
+
+void TListBox::scrollToItem(const QListWidgetItem* item, ScrollHint hint) {
+    scrollTo(model()->index(row(item), 0), hint);
+}
+
+QRect TListBox::visualItemRect(const QListWidgetItem* item) const {
+    return visualRect(model()->index(row(item), 0));
+}
+
+int TFixedLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(Lines.size());
+}
+
+QVariant TFixedLinesModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Lines.size()) return {};
+    return Lines[index.row()];
+}
+
+Qt::ItemFlags TFixedLinesModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+TBatchUpdate::TBatchUpdate(QWidget* list) : List(list) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     List->setUpdatesEnabled(false);
 }
@@ -47,15 +187,6 @@ bool IsEditRequest(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-int SelectedRow(const QListWidget* list) {
-    QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void SelectRow(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
 }
 
 std::string Bytes(const QString& text) {

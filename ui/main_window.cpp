@@ -9,11 +9,11 @@
 #include "windows.h"
 
 #include "asm/table.h"
+#include "settings/settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QToolButton>
 #include <type_traits>
@@ -76,8 +76,7 @@ void TForm1::CreateRegions() {
     Panel4 = Panel(c, 168, 32, 113, 225);
     Panel5 = Panel(c, 288, 32, 145, 225);
     Panel6 = Panel(c, 0, 264, 521, 73);
-    ListBox3 = NewListBox(Panel5, 137);
-    ListBox3->addItems(ReferenceLines());
+    ListBox3 = new TListBox(Panel5, 137, new TFixedLinesModel(ReferenceLines(), this));
     ListBox3->setEnabled(false);
     // The Run button is the run control's; the other buttons come later.
     SpeedButton9 = ToolButton(Panel2, 4, QStringLiteral("Corre"), TToolPicture::Run);
@@ -91,6 +90,7 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
     Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, this);
     connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
+    connect(Memory, &TMemoryView::Edited, Files, &TProgramFiles::MarkModified);
     Calculator = new TCalculatorWindow(this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -116,8 +116,8 @@ void TForm1::CreateMenus() {
     File1->addSeparator();
     Print1 = item(File1, "&Imprimir", nullptr);
     File1->addSeparator();
-    Import1 = item(File1, "I&mportar", nullptr);
-    Export1 = item(File1, "&Exportar", nullptr);
+    Import1 = item(File1, "I&mportar", [this] { Files->ImportProgram(); });
+    Export1 = item(File1, "&Exportar", [this] { Files->ExportProgram(); });
     File1->addSeparator();
     Configure1 = item(File1, "Config&urar", [this] { ShowConfigure(); });
     File1->addSeparator();
@@ -166,6 +166,8 @@ void TForm1::CreateMenus() {
     connect(Run3, &QAction::triggered, this, [this] { RunControl->Run3Click(); });
     InsertBreakpoint1 = PopupMenu1->addAction(QStringLiteral("Novo &Stop"));
     Clear1 = PopupMenu1->addAction(QStringLiteral("&Novo"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(Listing->GoToLine1);
 }
 
 void TForm1::CreateToolBars() {
@@ -176,13 +178,13 @@ void TForm1::CreateToolBars() {
     SpeedButton5 = ToolButton(Panel1, 100, QStringLiteral("Imprimir"), TToolPicture::Print);
     SpeedButton6 = ToolButton(Panel1, 124, QStringLiteral("Importar"), TToolPicture::Import);
     SpeedButton7 = ToolButton(Panel1, 148, QStringLiteral("Exportar"), TToolPicture::Export);
-    SpeedButton6->setEnabled(false);
-    SpeedButton7->setEnabled(false);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Files->NewProgram(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Files->OpenProgram(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Files->Save(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { Files->SaveAs(); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { Listing->PrintListing(); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { Files->ImportProgram(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { Files->ExportProgram(); });
 
     SpeedButton10 = ToolButton(Panel2, 28, QStringLiteral("Salta Rotinas"), TToolPicture::StepOver);
     SpeedButton11 =
@@ -225,6 +227,7 @@ void TForm1::FormCreate(TDialogs& dialogs) {
         Listing->FillListing();
         Registers->RefreshRegistersUncoloured();
         Memory->FillMemoryView();
+        Created = true;
     } catch (const std::exception& e) {
         dialogs.Error(QString::fromLocal8Bit(e.what()));
     }
@@ -257,7 +260,33 @@ void TForm1::ToggleInOut(bool markWasSet) {
 }
 
 void TForm1::ShowConfigure() {
-    if (Configure) Configure->exec();
+    if (!Configure) return;
+    const TSettings before = Configure->Settings;
+    const TMemoryLayout shown = Machine.Layout;
+    Configure->ShownLayout = shown;
+    if (Configure->exec() != QDialog::Accepted) return;
+    if (!UseView(Configure->ChosenLayout, NumberDisplayOf(Configure->Settings))) {
+        Configure->Settings = before; // the program stays, and so does everything else
+        return;
+    }
+    // Only a layout typed in the box is kept: a session's (zeb --memory)
+    // that the box merely showed is not.
+    if (Configure->ChosenLayout != shown) Configure->Settings.Memory = Configure->ChosenLayout;
+}
+
+void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {
+    // With its creation steps skipped the window keeps its design-time
+    // displays; New resets the machine in this layout.
+    if (!Created) Machine.Layout = layout;
+    UseView(layout, numbers);
+}
+
+bool TForm1::UseView(TMemoryLayout layout, TNumberDisplay numbers) {
+    if (layout != Machine.Layout && !Files->SwitchLayout(layout)) return false;
+    Memory->Numbers = numbers;
+    Registers->SetNumberDisplay(numbers);
+    Listing->SetNumberDisplay(numbers);
+    return true;
 }
 
 void TForm1::ShowAbout() {

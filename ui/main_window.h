@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "list_box.h"
 #include "memory_view.h"
 #include "program_files.h"
 #include "program_listing.h"
@@ -15,7 +16,6 @@
 
 class QAction;
 class QFrame;
-class QListWidget;
 class QMenu;
 class QToolButton;
 class TCalculatorWindow;
@@ -37,18 +37,23 @@ class TForm1 : public QMainWindow {
 
     // Shows or hides the I/O window; the menu item's mark decides.
     void ToggleInOut(bool markWasSet);
+    // Shows the settings dialog; its OK switches to the layout chosen (as
+    // New does, asking about unsaved changes) and to the view mode chosen.
     void ShowConfigure();
     void ShowAbout();
+    // The layout and the number display at start-up, before anything could
+    // change the program: the settings' or the command line's.
+    void StartWith(TMemoryLayout layout, TNumberDisplay numbers);
 
     // Regions.
-    QFrame* Panel1;        // file tool bar
-    QFrame* Panel2;        // run tool bar
-    QFrame* Panel3;        // program listing
-    QFrame* Panel4;        // memory view
-    QFrame* Panel5;        // instruction reference
-    QFrame* Panel6;        // registers
-    QFrame* Panel7;        // view tool bar
-    QListWidget* ListBox3; // the instruction reference, fixed and disabled
+    QFrame* Panel1;     // file tool bar
+    QFrame* Panel2;     // run tool bar
+    QFrame* Panel3;     // program listing
+    QFrame* Panel4;     // memory view
+    QFrame* Panel5;     // instruction reference
+    QFrame* Panel6;     // registers
+    QFrame* Panel7;     // view tool bar
+    TListBox* ListBox3; // the instruction reference, fixed and disabled
 
     // Tool buttons.
     QToolButton* SpeedButton1;  // New
@@ -56,8 +61,8 @@ class TForm1 : public QMainWindow {
     QToolButton* SpeedButton3;  // Save
     QToolButton* SpeedButton4;  // Save As
     QToolButton* SpeedButton5;  // Print
-    QToolButton* SpeedButton6;  // Import, disabled
-    QToolButton* SpeedButton7;  // Export, disabled
+    QToolButton* SpeedButton6;  // Import
+    QToolButton* SpeedButton7;  // Export
     QToolButton* SpeedButton8;  // I/O window toggle
     QToolButton* SpeedButton9;  // Run, its picture showing whether a run is on
     QToolButton* SpeedButton10; // Step Over
@@ -94,9 +99,14 @@ class TForm1 : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Shows numbers so and gives memory the layout; false when the user
+    // keeps the program rather than lose unsaved changes.
+    bool UseView(TMemoryLayout layout, TNumberDisplay numbers);
     void CreateRegions();
     void CreateRooms(TDialogs& dialogs);
     void CreateMenus();
     void CreateToolBars();
     void FormCreate(TDialogs& dialogs);
+
+    bool Created = false; // the creation steps all ran
 };

@@ -6,17 +6,42 @@
 #include "register_panel.h"
 
 #include "asm/numbers.h"
+#include "asm/program_file.h"
 #include "core/files.h"
-#include "core/machine.h"
+#include "core/intel_hex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
 const char* const UnsavedQuestion = "O ficheiro actual não foi guardado. Deseja continuar?";
+
+std::filesystem::path FilePath(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+TProgramKind KindOf(const QString& name) {
+    return ProgramKindOf(FilePath(name));
+}
+
+QString Joined(const std::vector<std::string>& lines) {
+    QStringList texts;
+    for (const std::string& line : lines)
+        texts << QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    return texts.join(QLatin1Char('\n'));
+}
+
+// The address after the last byte that is not 0; at least 1, so that the
+// proposal is always a quantity Save takes.
+int ProgramImageEnd(const TMachine& m) {
+    std::span<const uint8_t> memory = UsedMemory(m);
+    auto last = std::find_if(memory.rbegin(), memory.rend(), [](uint8_t b) { return b != 0; });
+    return std::max(1, int(memory.rend() - last));
+}
 
 } // namespace
 
@@ -25,45 +50,142 @@ TProgramFiles::TProgramFiles(TDialogs& dialogs, QWidget* window, TProgramListing
     : QObject(parent), Dialogs(dialogs), Window(window), Listing(listing), Memory(memory),
       Registers(registers) {}
 
-TFileQuestion TProgramFiles::ProgramFileDialog(const QString& title) const {
+TFileQuestion TProgramFiles::FileQuestion(const QString& title, const QString& filter,
+                                          const char* extension) const {
     QString dir =
         LastDirectory.isEmpty() || !QDir(LastDirectory).exists() ? QDir::homePath() : LastDirectory;
-    return {title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), QStringLiteral("zeb"), dir};
+    return {title, filter, QString::fromLatin1(extension), dir};
+}
+
+TFileQuestion TProgramFiles::ProgramFileDialog(const QString& title) const {
+    return FileQuestion(title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), "zeb");
+}
+
+bool TProgramFiles::MayDiscardChanges() {
+    return !Modified || Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) == TAnswer::Yes;
 }
 
 void TProgramFiles::NewProgram() {
-    if (Modified && Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::Yes) return;
+    if (MayDiscardChanges()) ResetProgram();
+}
+
+bool TProgramFiles::SwitchLayout(TMemoryLayout layout) {
+    if (!MayDiscardChanges()) return false;
+    Machine.Layout = layout;
+    ResetProgram();
+    return true;
+}
+
+void TProgramFiles::ResetProgram() {
     ResetMachine(Machine);
+    Listing.StatementStarts.clear();
     Listing.FillListing();
     Registers.RefreshRegisters();
     Memory.FillMemoryView();
     Modified = false;
+    FromTextFile = false;
 }
 
 void TProgramFiles::OpenProgram() {
-    std::optional<QString> name =
-        Dialogs.OpenFileName(ProgramFileDialog(QStringLiteral("Open File")));
+    if (!MayDiscardChanges()) return;
+    const QString programs = tr("Programas fonte");
+    std::optional<QString> name = Dialogs.OpenFileName(FileQuestion(
+        QStringLiteral("Open File"),
+        QStringLiteral("Zeb Files (*.zeb);;Intel HEX (*.hex);;%1 (*.asm *.a85 *.s);;All Files (*)")
+            .arg(programs),
+        "zeb"));
+    if (name) OpenProgramFile(*name);
+}
+
+void TProgramFiles::ImportProgram() {
+    if (!MayDiscardChanges()) return;
+    const QString programs = tr("Programas fonte");
+    std::optional<QString> name = Dialogs.OpenFileName(FileQuestion(
+        tr("Importar"),
+        QStringLiteral("%1 (*.asm *.a85 *.s);;Intel HEX (*.hex);;Zeb Files (*.zeb);;All Files (*)")
+            .arg(programs),
+        "asm"));
     if (name) OpenProgramFile(*name);
 }
 
 void TProgramFiles::OpenProgramFile(const QString& name) {
     QFileInfo info(name);
     LastDirectory = info.absolutePath();
+    if (KindOf(name) != TProgramKind::Image) {
+        ImportTextFile(info);
+        return;
+    }
     int e = 0;
     try {
-        e = LoadProgramImage(Machine, QFile::encodeName(info.absoluteFilePath()).toStdString());
+        e = LoadProgramImage(Machine, FilePath(info.absoluteFilePath()));
     } catch (const TFileError& error) {
         Dialogs.Error(QString::fromLocal8Bit(error.what()));
         return;
     }
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
     if (e != 0) Dialogs.Error(QStringLiteral("Error %1").arg(e));
+    Listing.StatementStarts.clear();
     Listing.FillListing();
     Memory.FillMemoryView();
 }
 
+// A source is built as zeb-cli build builds it; it and a HEX file replace
+// the whole program, so what was typed before is gone with the question
+// already answered. A file that does not load changes nothing.
+void TProgramFiles::ImportTextFile(const QFileInfo& info) {
+    TProgramLoad load;
+    try {
+        load = LoadProgramFile(Machine, FilePath(info.absoluteFilePath()));
+    } catch (const TFileError& error) {
+        Dialogs.Error(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (!load.Errors.empty()) {
+        Dialogs.Error(Joined(load.Errors));
+        return;
+    }
+    if (!load.Warnings.empty()) Dialogs.Warning(Joined(load.Warnings));
+    if (load.Start) Machine.PC = *load.Start;
+    std::vector<uint16_t> starts;
+    if (load.Build)
+        for (const TSourceBytes& placed : load.Build->Placed)
+            starts.push_back(placed.Address);
+    if (load.Start) starts.push_back(*load.Start);
+    std::ranges::sort(starts);
+    Listing.StatementStarts = std::move(starts);
+    Listing.FillListing();
+    Registers.RefreshRegisters();
+    Memory.FillMemoryView();
+    Listing.SelectCurrentLine();
+    Modified = false;
+    FromTextFile = true;
+    Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
+}
+
+void TProgramFiles::ExportProgram() {
+    std::optional<QString> name = Dialogs.SaveFileName(
+        FileQuestion(tr("Exportar"), QStringLiteral("Intel HEX (*.hex);;All Files (*)"), "hex"));
+    if (!name) return;
+    QFileInfo info(*name);
+    LastDirectory = info.absolutePath();
+    // Anything else would be a HEX text under an image's or a source's name.
+    if (KindOf(*name) != TProgramKind::Hex) {
+        Dialogs.Error(tr("Exportar escreve Intel HEX: o nome do ficheiro acaba em .hex (%1).")
+                          .arg(info.fileName()));
+        return;
+    }
+    int e = 0;
+    try {
+        e = SaveHexImage(Machine, FilePath(info.absoluteFilePath()));
+    } catch (const TFileError& error) {
+        Dialogs.Error(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (e != 0) Dialogs.Error(QStringLiteral("Erro %1").arg(e));
+}
+
 void TProgramFiles::Save() {
-    if (FileName.isEmpty())
+    if (FileName.isEmpty() || FromTextFile)
         SaveAs();
     else
         SaveProgram();
@@ -73,21 +195,34 @@ void TProgramFiles::SaveAs() {
     std::optional<QString> name =
         Dialogs.SaveFileName(ProgramFileDialog(QStringLiteral("Save As...")));
     if (!name) return;
-    FileName = QFileInfo(*name).absoluteFilePath();
+    QFileInfo info(*name);
+    if (KindOf(*name) != TProgramKind::Image) {
+        LastDirectory = info.absolutePath();
+        Dialogs.Error(tr("%1 é um programa fonte ou Intel HEX: Guardar não escreve uma imagem "
+                         "sobre ele. Guarde como .zeb, ou use Exportar.")
+                          .arg(info.fileName()));
+        return;
+    }
+    FileName = info.absoluteFilePath();
     SaveProgram();
 }
 
 void TProgramFiles::SaveProgram() {
     LastDirectory = QFileInfo(FileName).absolutePath();
+    if (KindOf(FileName) != TProgramKind::Image) return; // never an image over a source
+    const bool classic = Machine.Layout == TMemoryLayout::Classic;
     std::optional<QString> text = Dialogs.InputLine(
-        QStringLiteral("Guardar Ficheiro"), QStringLiteral("Quantidade:"), QStringLiteral("1024"));
+        QStringLiteral("Guardar Ficheiro"), QStringLiteral("Quantidade:"),
+        classic ? QStringLiteral("1024") : QString::number(ProgramImageEnd(Machine)));
     if (!text) return;
     int e = 0;
     int32_t value = DecToInt(Bytes(*text), e);
     if (e == 0) {
+        // Classic quantities are 16-bit signed, as they always were; under
+        // 64 KiB a quantity of 65536 is the whole memory.
+        int quantity = classic ? int16_t(uint16_t(value)) : value;
         try {
-            e = SaveProgramImage(Machine, QFile::encodeName(FileName).toStdString(),
-                                 int16_t(uint16_t(value)));
+            e = SaveProgramImage(Machine, FilePath(FileName), quantity);
         } catch (const TFileError& error) {
             Dialogs.Error(QString::fromLocal8Bit(error.what()));
             return;
@@ -95,10 +230,12 @@ void TProgramFiles::SaveProgram() {
     }
     // Only a save that wrote the file clears the mark: anything else keeps
     // the guard against losing the program.
-    if (e == 0)
+    if (e == 0) {
         Modified = false;
-    else
+        FromTextFile = false;
+    } else {
         Dialogs.Error(QStringLiteral("Erro %1").arg(e));
+    }
 }
 
 bool TProgramFiles::FormCloseQuery() {

@@ -1,13 +1,17 @@
-// Program files: New, Open, Save and Save As of raw memory images, the
-// quantity question, the guard against losing unsaved changes, and the
-// application's title, which names the file opened.
+// Program files: New, Open, Save and Save As of raw memory images, Importar
+// of sources and Intel HEX files and Exportar of Intel HEX, the quantity
+// question, the guard against losing unsaved changes, and the application's
+// title, which names the file opened.
 #pragma once
 
 #include "dialogs.h"
 
+#include "core/machine.h"
+
 #include <QObject>
 #include <QString>
 
+class QFileInfo;
 class QWidget;
 class TMemoryView;
 class TProgramListing;
@@ -22,9 +26,18 @@ class TProgramFiles : public QObject {
                   TRegisterPanel& registers, QObject* parent = nullptr);
 
     void NewProgram();
+    // Gives memory the layout as New does, asking first about unsaved
+    // changes; false when the user keeps the program.
+    bool SwitchLayout(TMemoryLayout layout);
     void OpenProgram();
-    // Open without the dialog: a file named on the command line.
+    // Open without the dialog: a file named on the command line. A raw
+    // image is read as Open reads it; a source or an Intel HEX file is
+    // imported.
     void OpenProgramFile(const QString& name);
+    // Importar: a source, built, or an Intel HEX file into memory.
+    void ImportProgram();
+    // Exportar: memory as an Intel HEX file.
+    void ExportProgram();
     void Save();
     void SaveAs();
     // Asks how many bytes and writes them to FileName.
@@ -36,11 +49,19 @@ class TProgramFiles : public QObject {
     bool Modified = false;
     // The current program file's full path; empty when there is none.
     QString FileName;
+    // The program came from a source or an Intel HEX file: Save asks for the
+    // name of an image to write rather than writing FileName.
+    bool FromTextFile = false;
 
   public slots:
     void MarkModified() { Modified = true; }
 
   private:
+    bool MayDiscardChanges();
+    void ResetProgram();
+    void ImportTextFile(const QFileInfo& info);
+    TFileQuestion FileQuestion(const QString& title, const QString& filter,
+                               const char* extension) const;
     TFileQuestion ProgramFileDialog(const QString& title) const;
 
     TDialogs& Dialogs;

@@ -138,12 +138,13 @@ void TRegisterPanel::ShowRegisters(const TRegisterValues* before) {
     // SP, PC, M, A, L, H, E, D, C, B.
     QLineEdit* order[10] = {Edit10, Edit9, Edit8, Edit7, Edit6, Edit5, Edit4, Edit3, Edit2, Edit1};
     TRegisterValues now = ReadRegisters();
+    ShowsValues = true;
     if (HighlightChanges) {
         for (int k = 0; k < 10; ++k) {
             // What the edit showed before: its text, or the value a refresh
             // skipped inside a run slice would have left there.
             bool changed =
-                before ? before->V[k] != now.V[k] : order[k]->text() != QString::number(now.V[k]);
+                before ? before->V[k] != now.V[k] : order[k]->text() != ValueText(k, now.V[k]);
             if (changed != EditAqua[k]) {
                 EditAqua[k] = changed;
                 order[k]->setPalette(changed ? ChangedEditPalette : NormalEditPalette);
@@ -156,7 +157,19 @@ void TRegisterPanel::ShowRegisters(const TRegisterValues* before) {
     CheckBox4->setChecked(Machine.Cond[CondPE] != 0);
     CheckBox5->setChecked(Machine.Cond[CondC] != 0);
     for (int k = 0; k < 10; ++k) {
-        QString text = QString::number(now.V[k]);
+        QString text = ValueText(k, now.V[k]);
         if (order[k]->text() != text) order[k]->setText(text);
     }
+}
+
+QString TRegisterPanel::ValueText(int k, unsigned value) const {
+    if (Numbers == TNumberDisplay::Decimal) return QString::number(value);
+    // SP and PC are words, the rest bytes.
+    return QStringLiteral("$%1").arg(value, k < 2 ? 4 : 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void TRegisterPanel::SetNumberDisplay(TNumberDisplay numbers) {
+    if (numbers == Numbers) return;
+    Numbers = numbers;
+    if (ShowsValues) RefreshRegistersUncoloured(); // else the placeholder texts stay
 }

@@ -1,7 +1,10 @@
-// The register panel and the flag boxes: the machine's registers in decimal,
-// an edit that changed since the last refresh coloured aqua, and what the
-// user types or clicks written straight into the machine.
+// The register panel and the flag boxes: the machine's registers in decimal
+// (or hexadecimal, "$0A", "$2050"), an edit that changed since the last
+// refresh coloured aqua, and what the user types or clicks written straight
+// into the machine.
 #pragma once
+
+#include "asm/listing.h"
 
 #include <QObject>
 #include <QPalette>
@@ -34,6 +37,13 @@ class TRegisterPanel : public QObject {
     void RefreshRegistersUncoloured();
     static TRegisterValues ReadRegisters();
 
+    // How the edits show values: in decimal, or in hexadecimal with "$",
+    // which the edits read back. A change shows the values again, colouring
+    // nothing.
+    void SetNumberDisplay(TNumberDisplay numbers);
+    // The text of value k of TRegisterValues (SP first).
+    QString ValueText(int k, unsigned value) const;
+
     // From here on, typing into an edit or clicking a box writes the machine.
     void ConnectHandlers();
 
@@ -63,6 +73,8 @@ class TRegisterPanel : public QObject {
     void CreateFlags(QWidget* parent);
 
     QLineEdit* RegisterEdits[10]; // Edit1..Edit10
+    TNumberDisplay Numbers = TNumberDisplay::Decimal;
+    bool ShowsValues = false; // the placeholder texts are gone
     QPalette NormalEditPalette;
     QPalette ChangedEditPalette;
     bool EditAqua[10] = {}; // in RefreshRegisters' order
