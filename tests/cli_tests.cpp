@@ -629,6 +629,20 @@ TEST(Cli, Help) {
     }
 }
 
+// asm's codes, one a line, and what Error 1 means without a line.
+TEST(Cli, HelpExplainsTheAssemblersCodes) {
+    TResult r = Cli({"--help"});
+    for (const char* part : {"\n        Error 1:  no instruction of the table matches the line\n",
+                             "\n        Error 2:  the byte operand is no number or lies outside "
+                             "-127..255\n",
+                             "\n        Error 3:  the word operand is no number or lies outside "
+                             "-32767..65535\n",
+                             "\n        Error 4:  a byte went to the last address (1023, FFFFH "
+                             "under 64k)\n",
+                             "means that a raw image is longer than the\n      memory."})
+        EXPECT_TRUE(Contains(r.Out, part)) << part;
+}
+
 // Wherever --version stands, it prints the project's version and nothing
 // runs; help2man reads this line for the man page.
 TEST(Cli, Version) {
