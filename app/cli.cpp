@@ -63,8 +63,8 @@ int AssembleCommand(TMachine& m, const TOptions& o, std::istream& in, std::ostre
     }
     uint16_t address = uint16_t(o.At);
     bool allOk = true;
-    long k = 0;
-    for (size_t from = 0; from < text.size(); ++k) {
+    size_t from = 0;
+    for (long k = 1; from < text.size(); ++k) {
         size_t end = std::min(text.find('\n', from), text.size());
         std::string line = text.substr(from, end - from);
         from = end + 1;
@@ -75,7 +75,7 @@ int AssembleCommand(TMachine& m, const TOptions& o, std::istream& in, std::ostre
         if (code == AsmOk) {
             address = m.AsmAddress;
         } else {
-            err << "line " << k + 1 << ": Error " << int(code) << '\n';
+            err << "line " << k << ": Error " << int(code) << '\n';
             allOk = false;
         }
     }
