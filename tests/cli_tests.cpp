@@ -788,7 +788,7 @@ TEST_F(CliTest, AsmInputIsCappedAsASourceIs) {
 // taken for the whole program.
 TEST_F(CliTest, AsmFailedReadIsAnError) {
     const std::string out = Dir / "out.zeb";
-    const TBytes kept = Image(100, {0x76}, 50);
+    const TBytes kept = Image(10, {0x76}, 50);
     WriteBytes(out, kept);
     TMadeInput failing("MVI A,5\nHLT\n", 1000, true);
     TResult r = CliWithInput({"asm", "--out", out}, failing);
