@@ -29,6 +29,7 @@ int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
         throw TUsageError("the listing and the image are one file: " + *o.Listing);
 
     std::string text;
+    TPipeWait wait(source);
     if (!ReadFileUpTo(source, SourceFileLimit, text)) {
         err << source << ": longer than " << SourceFileLimit << " bytes\n";
         return 1;
@@ -44,14 +45,10 @@ int BuildCommand(TMachine& m, const TOptions& o, std::ostream& err) {
     if (!assembly.Errors.empty()) return 1;
 
     std::ranges::copy(assembly.Image, m.Memory);
-    int code = SaveImage(m, out, assembly.Start);
-    if (code == 0 && o.Listing) {
+    SaveImage(m, out, assembly.Start);
+    if (o.Listing) {
         std::string listing = ListingText(assembly);
-        code = SaveFileBytes(*o.Listing, listing.data(), listing.size());
-    }
-    if (code != 0) {
-        err << "Erro " << code << '\n';
-        return 1;
+        WriteFileBytes(*o.Listing, listing.data(), listing.size());
     }
     return 0;
 }

@@ -192,6 +192,7 @@ int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream
 
     if (o.Cases) {
         std::string text;
+        TPipeWait wait(*o.Cases);
         if (!ReadFileUpTo(*o.Cases, CasesFileLimit, text)) {
             err << *o.Cases << ": longer than " << CasesFileLimit << " bytes\n";
             return 1;

@@ -17,9 +17,6 @@ int ConvertCommand(TMachine& m, const TOptions& o, std::ostream& err) {
     for (const std::string& error : loaded.Errors)
         err << error << '\n';
     if (!loaded.Errors.empty()) return 1;
-    if (int code = SaveImage(m, out, loaded.Start); code != 0) {
-        err << "Erro " << code << '\n';
-        return 1;
-    }
+    SaveImage(m, out, loaded.Start);
     return 0;
 }

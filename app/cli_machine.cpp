@@ -8,7 +8,12 @@
 #include "core/intel_hex.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,18 +43,53 @@ TImageKind ImageKind(const std::filesystem::path& file) {
     return ext == ".hex" ? TImageKind::Hex : ext == ".zeb" ? TImageKind::Raw : TImageKind::Other;
 }
 
-int SaveImage(const TMachine& m, const std::filesystem::path& file, std::optional<uint16_t> start) {
-    if (ImageKind(file) != TImageKind::Hex) return SaveProgramImage(m, file, ProgramEnd(m));
-    return SaveHexImage(m, file, m.Layout == TMemoryLayout::Kit64K ? start : std::nullopt);
+void SaveImage(const TMachine& m, const std::filesystem::path& file,
+               std::optional<uint16_t> start) {
+    std::span<const uint8_t> image(m.Memory, size_t(ProgramEnd(m)));
+    if (ImageKind(file) != TImageKind::Hex) return WriteFileBytes(file, image.data(), image.size());
+    std::string text =
+        WriteIntelHex(image, m.Layout == TMemoryLayout::Kit64K ? start : std::nullopt);
+    WriteFileBytes(file, text.data(), text.size());
 }
 
+namespace {
+
+void ReadTable(TMachine& m, const std::filesystem::path& file) {
+    TPipeWait wait(file);
+    std::string text;
+    if (!ReadFileUpTo(file, TableFileLimit, text))
+        throw TFileError(file.string() + ": longer than " + std::to_string(TableFileLimit) +
+                         " bytes, too long for an instruction table");
+    std::istringstream in(text);
+    ReadInstructionTable(m, in);
+    m.Mnemonics[0].Assign("NOP");
+}
+
+} // namespace
+
 void NewMachine(TMachine& m, const TOptions& o, bool needTable) {
-    if (o.Table)
-        LoadInstructionTable(m, *o.Table);
-    else if (needTable)
-        LoadInstructionTable(m);
+    if (o.Table || needTable) {
+        std::filesystem::path table =
+            o.Table ? std::filesystem::path(*o.Table) : FindDataFile("8085.tbl");
+        if (table.empty())
+            LoadInstructionTable(m); // says that 8085.tbl is not found
+        else
+            ReadTable(m, table);
+    }
     m.Layout = o.Layout;
     ResetMachine(m);
+}
+
+TPipeWait::TPipeWait(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    do
+        Fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    while (Fd < 0 && errno == EINTR);
+}
+
+TPipeWait::~TPipeWait() {
+    if (Fd >= 0) ::close(Fd);
 }
 
 bool IsSource(const std::filesystem::path& file) {
@@ -58,6 +98,7 @@ bool IsSource(const std::filesystem::path& file) {
 
 TLoaded LoadProgram(TMachine& m, const std::string& file, const TOptions& o, std::ostream& err) {
     TSourceOptions options{.Layout = o.Layout, .Radix = o.Radix, .Org = uint16_t(o.Org)};
+    TPipeWait wait(file);
     TProgramLoad load = LoadProgramFile(m, file, options);
     for (const std::string& warning : load.Warnings)
         err << warning << '\n';

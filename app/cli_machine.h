@@ -36,15 +36,35 @@ enum class TImageKind { Raw, Hex, Other };
 TImageKind ImageKind(const std::filesystem::path& file);
 
 // Saves the program's addresses (0..1023, or all of 64 KiB) raw, or as Intel
-// HEX when the name ends in .hex; the error code, "Erro " as Save shows it.
-// The start record goes only into the files of the 64 KiB layout, so a
-// classic program is written exactly as before.
-int SaveImage(const TMachine& m, const std::filesystem::path& file,
-              std::optional<uint16_t> start = std::nullopt);
+// HEX when the name ends in .hex. The start record goes only into the files
+// of the 64 KiB layout, so a classic program is written exactly as before.
+// A failure throws TFileError naming the file and the cause: a script wants
+// "No space left on device", not the window's "Erro 1".
+void SaveImage(const TMachine& m, const std::filesystem::path& file,
+               std::optional<uint16_t> start = std::nullopt);
+
+// An instruction table is a few kilobytes; far more is no table.
+constexpr size_t TableFileLimit = 1 << 20;
 
 // A machine as after New under o's layout, with the instruction table
-// (always with --table, else when needed: to list, to trace, to build).
+// (always with --table, else when needed: to list, to trace, to build). A
+// table longer than TableFileLimit throws TFileError.
 void NewMachine(TMachine& m, const TOptions& o, bool needTable);
+
+// A named pipe is read as cat reads it: once its writer has come. Opening it
+// here waits for the writer, and this end stays open while the command reads
+// the pipe by its name, so what the writer sends is kept for that read.
+// Anything that is no named pipe is left alone.
+class TPipeWait {
+  public:
+    explicit TPipeWait(const std::filesystem::path& file);
+    ~TPipeWait();
+    TPipeWait(const TPipeWait&) = delete;
+    TPipeWait& operator=(const TPipeWait&) = delete;
+
+  private:
+    int Fd = -1;
+};
 
 // Whether a file is built from its source, and so needs the table.
 bool IsSource(const std::filesystem::path& file);

@@ -10,7 +10,12 @@ is a program file, chosen by its extension: Intel HEX (.hex); a source
 (.asm, .a85, .s), built as build builds it, its warnings on standard error
 (a source that does not build prints all its errors and nothing runs); else
 a raw memory image from address 0 (.zeb: at most 1024 bytes, 65536 under
---memory 64k).
+--memory 64k). A named pipe is read once its writer comes, as cat reads
+it; a pipe that gives nothing is refused, so no output is made of it.
+Outputs are written through a temporary file renamed over the old one (a
+link's target, which a dangling link gets; a device is written in place),
+so a failure, reported with the file and its cause, leaves the old file
+whole.
 
 Every command takes --memory classic|64k: the classic machine, 1025 bytes
 (addresses 0..1024), the default; or a trainer kit's 64 KiB (0000H..FFFFH,
@@ -43,12 +48,14 @@ Commands:
       --format text prints each instruction as aligned columns for a person:
       step, address, bytes, text, the registers A B C D E H L, SP and PC,
       the flags that are set (S Z AC P CY), then the writes (mem[ADDR]=VV),
-      the output (port[P]=VV) and the message. With --numbers dec the
-      address, SP, PC and the written addresses are decimal, as the listing
-      writes them, and the bytes, registers and written values hexadecimal
-      without a mark, as the memory view shows them; with --numbers hex
-      every number is hexadecimal, all but the bytes with their H (2050H,
-      A=0CH). --format json is the default.
+      the output (port[P]=VV) and the message. The step and the port are
+      decimal counts. With --numbers dec the address, SP and PC are four
+      decimal digits (0100) and the written addresses and the text's
+      operands decimal, as the listing writes them; the bytes, registers
+      and the values written or sent two hexadecimal digits without a mark
+      (A=0C), as the memory view shows them. With --numbers hex they are
+      all hexadecimal, with their H (2050H, A=0CH, mem[2052H]=10H), but
+      the bytes, which stay without. --format json is the default.
 
   zeb-cli check IMAGE... --expect NAME=VALUE... [--tap] [--numbers D]
   zeb-cli check IMAGE... --cases FILE [--tap] [--numbers D]
@@ -71,12 +78,22 @@ Commands:
       into either; the extensions choose the direction.
 
   zeb-cli asm [--at N] [--image IN] --out OUT [--table PATH]
-      Assembles the lines on standard input one after another from address
-      N (default 100) into a new memory (or IN), as the window's one-line
-      assembler does, and saves the whole layout to OUT (1024 bytes, 65536
-      under 64k; Intel HEX when OUT ends in .hex). Each failing line is
-      reported as "line K: Error E"; then nothing is written and OUT stays as
-      it was.
+      Assembles the lines on standard input (at most 16 MiB, as a source)
+      one after another from address N (default 100) into a new memory (or
+      IN), as the window's one-line assembler does, and saves the whole
+      layout to OUT (1024 bytes, 65536 under 64k; Intel HEX when OUT ends in
+      .hex). Each failing line is reported as "line K: Error E"; then
+      nothing is written and OUT stays as it was. The codes:
+        Error 1:  no instruction of the table matches the line
+        Error 2:  the byte operand is no number or lies outside -127..255
+        Error 3:  the word operand is no number or lies outside -32767..65535
+        Error 4:  a byte went to the last address (1023, FFFFH under 64k)
+      The assembler's memory ends at the last address: an instruction that
+      reaches it fails with Error 4 (one begun there is cut short), and a
+      failing line moves nothing, so the next line starts where it did.
+      "Error 1" on its own, without a line (here and from every command
+      that reads an IMAGE), means that a raw image is longer than the
+      memory.
 
   zeb-cli list IMAGE [--numbers D] [--table PATH]
       Prints the program listing of IMAGE as the window shows it.
@@ -153,9 +170,9 @@ Options:
                   numbers
   --at N          where asm starts (default 100)
   --image IN      the image asm starts from
-  --table PATH    the instruction table file instead of 8085.tbl, which is
-                  looked for in the current directory, then beside zeb-cli,
-                  then in ../share/zeb from there
+  --table PATH    the instruction table file (at most 1 MiB) instead of
+                  8085.tbl, which is looked for in the current directory,
+                  then beside zeb-cli, then in ../share/zeb from there
   -h, --help      prints this help
   --version       prints the version
 

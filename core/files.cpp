@@ -15,8 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+[[noreturn]] void Fail(const fs::path& file, const std::string& cause) {
+    throw TFileError("\"" + file.string() + "\": " + cause);
+}
+
 [[noreturn]] void Fail(const fs::path& file, int error) {
-    throw TFileError("\"" + file.string() + "\": " + std::strerror(error));
+    Fail(file, std::string(std::strerror(error)));
+}
+
+fs::path Directory(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 std::string Lower(std::string s) {
@@ -79,31 +87,32 @@ fs::path FindDataFile(const std::string& name) {
 }
 
 bool ReadFileUpTo(const fs::path& file, size_t limit, std::string& bytes) {
-    // Opened without waiting: a named pipe that nobody writes to would
-    // block the open for good. Without a writer it then reads as empty.
+    // Opened without waiting: a named pipe that nobody writes to would block
+    // the open, and the window with it, for good. Without a writer it then
+    // ends at once, which is refused below.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) Fail(file, errno);
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        int error = errno;
-        ::close(fd);
-        Fail(file, error);
-    }
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    int flags = error ? -1 : ::fcntl(fd, F_GETFL);
+    if (!error && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
     // One byte more than the limit tells a file that is too long without
-    // trusting its reported size (devices and pipes have none).
+    // trusting its reported size (devices and pipes have none). A failed
+    // read is an error, never the end of the file.
     bytes.clear();
-    char buffer[4096];
-    while (bytes.size() <= limit) {
+    char buffer[16384];
+    while (!error && bytes.size() <= limit) {
         size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
-        size_t n = std::fread(buffer, 1, want, f);
-        bytes.append(buffer, n);
-        if (n < want) break;
+        ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        bytes.append(buffer, size_t(n));
     }
-    int error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
+    ::close(fd);
     if (error) Fail(file, error);
+    // An empty program made of a pipe nobody wrote to would replace a real one.
+    if (S_ISFIFO(st.st_mode) && bytes.empty()) Fail(file, "a pipe with nothing written to it");
     return bytes.size() <= limit;
 }
 
@@ -114,11 +123,18 @@ int LoadProgramImage(TMachine& m, const fs::path& file) {
     return 0;
 }
 
-int ReplaceFile(const fs::path& target, const void* data, size_t size, const struct stat* old) {
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+namespace {
+
+enum class TReplaceStep { Create, Write, Rename };
+
+int ReplaceFileAt(const fs::path& target, const void* data, size_t size, const struct stat* old,
+                  TReplaceStep& step) {
+    std::string temp =
+        (Directory(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    step = TReplaceStep::Create;
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return errno;
+    step = TReplaceStep::Write;
     mode_t mode = old ? old->st_mode & 07777 : 0666;
     if (!old) {
         mode_t mask = ::umask(0);
@@ -139,44 +155,86 @@ int ReplaceFile(const fs::path& target, const void* data, size_t size, const str
     }
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (!error) {
+        step = TReplaceStep::Rename;
+        if (::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    }
     if (error) ::unlink(temp.c_str());
     return error;
 }
 
-int SaveFileBytes(const fs::path& file, const void* data, size_t size) {
-    // A target that is a link is replaced where it points; a device or other
-    // special file is written in place, never renamed over.
-    std::error_code ec;
-    fs::path target = file;
-    if (fs::is_symlink(fs::symlink_status(file, ec))) {
-        target = fs::weakly_canonical(file, ec);
-        if (ec) Fail(file, ec.value());
-    }
-    struct stat old {};
-    bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) Fail(file, EISDIR);
+// A target checked before anything is written: where the bytes go and what
+// is there now.
+struct TTarget {
+    fs::path Path;
+    bool Exists = false;
+    struct stat Old {};
+};
+
+TTarget CheckedTarget(const fs::path& file) {
+    TTarget t{FollowLinks(file)};
+    t.Exists = ::stat(t.Path.c_str(), &t.Old) == 0;
+    if (t.Exists && S_ISDIR(t.Old.st_mode)) Fail(file, EISDIR);
     // Root may write anything; a file nobody may write is still refused.
-    if (exists && S_ISREG(old.st_mode) &&
-        (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+    if (t.Exists && S_ISREG(t.Old.st_mode) &&
+        (::access(t.Path.c_str(), W_OK) != 0 || (t.Old.st_mode & 0222) == 0))
         Fail(file, EACCES);
+    std::error_code ec;
+    if (!fs::is_directory(Directory(t.Path), ec)) Fail(file, ENOENT);
+    return t;
+}
 
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (!fs::is_directory(dir, ec)) Fail(file, ENOENT);
-    fs::space_info space = fs::space(dir, ec);
-    if (ec || size > space.available) return 1;
-
-    if (exists && !S_ISREG(old.st_mode)) {
-        std::FILE* f = std::fopen(target.c_str(), "wb");
+// A device or other special file is written in place, never renamed over.
+void WriteTarget(const fs::path& file, const TTarget& t, const void* data, size_t size) {
+    if (t.Exists && !S_ISREG(t.Old.st_mode)) {
+        std::FILE* f = std::fopen(t.Path.c_str(), "wb");
         if (!f) Fail(file, errno);
         bool ok = std::fwrite(data, 1, size, f) == size;
         int error = errno;
         if (std::fclose(f) != 0 && ok) ok = false, error = errno;
         if (!ok) Fail(file, error);
-        return 0;
+        return;
     }
+    TReplaceStep step;
+    int error = ReplaceFileAt(t.Path, data, size, t.Exists ? &t.Old : nullptr, step);
+    if (!error) return;
+    std::string cause = std::strerror(error);
+    if (step == TReplaceStep::Create)
+        cause = "no file can be created in \"" + Directory(t.Path).string() + "\": " + cause;
+    else if (step == TReplaceStep::Rename)
+        cause = "cannot be replaced: " + cause;
+    Fail(file, cause);
+}
 
-    if (int error = ReplaceFile(target, data, size, exists ? &old : nullptr)) Fail(file, error);
+} // namespace
+
+int ReplaceFile(const fs::path& target, const void* data, size_t size, const struct stat* old) {
+    TReplaceStep step;
+    return ReplaceFileAt(target, data, size, old, step);
+}
+
+fs::path FollowLinks(const fs::path& file) {
+    fs::path path = file;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+        if (hops == 40) Fail(file, ELOOP); // as the system counts a loop
+        fs::path to = fs::read_symlink(path, ec);
+        if (ec) Fail(file, ec.value());
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+}
+
+void WriteFileBytes(const fs::path& file, const void* data, size_t size) {
+    WriteTarget(file, CheckedTarget(file), data, size);
+}
+
+int SaveFileBytes(const fs::path& file, const void* data, size_t size) {
+    TTarget target = CheckedTarget(file);
+    std::error_code ec;
+    fs::space_info space = fs::space(Directory(target.Path), ec);
+    if (ec || size > space.available) return 1;
+    WriteTarget(file, target, data, size);
     return 0;
 }
 

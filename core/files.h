@@ -33,14 +33,26 @@ void SetProgramDataDirectories(std::vector<std::filesystem::path> dirs);
 int ReplaceFile(const std::filesystem::path& target, const void* data, size_t size,
                 const struct stat* old);
 
+// Where a chain of symbolic links ends: the file they name, which need not
+// exist yet (a dangling link names the file to create). A path that is no
+// link is itself. Throws TFileError for a loop.
+std::filesystem::path FollowLinks(const std::filesystem::path& file);
+
 // Reads a whole file, a pipe or a device into bytes; false when it holds
-// more than limit bytes. Throws TFileError when it cannot be opened or read.
+// more than limit bytes. It never waits for a pipe's writer, and a pipe
+// that gives no byte (no writer) is refused: nothing was read from it.
+// Throws TFileError when it cannot be opened or read, naming the file.
 bool ReadFileUpTo(const std::filesystem::path& file, size_t limit, std::string& bytes);
 
-// Writes size bytes to file as Save writes a program image: through a
-// temporary file renamed over the target (the target of a link; a device is
-// written in place). 0, or 1 when the disk has too little free space; a
-// failure of the file system throws TFileError.
+// Writes size bytes to file through a temporary file renamed over the
+// target; a link's target is written (created when the link dangles) and
+// the link kept; a device is written in place. Every failure throws
+// TFileError naming the file and the cause.
+void WriteFileBytes(const std::filesystem::path& file, const void* data, size_t size);
+
+// WriteFileBytes as Save writes a program image: 0, or 1, nothing written,
+// when the target's disk has too little free space or cannot say how much
+// (a pseudo file system such as /proc says none).
 int SaveFileBytes(const std::filesystem::path& file, const void* data, size_t size);
 
 // Raw memory images from address 0.

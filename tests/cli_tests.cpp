@@ -1,20 +1,32 @@
 // End-to-end tests of zeb-cli: whole command lines through RunCli, with
 // programs in temporary files.
+#include "app/cli_machine.h"
+#include "asm/program_file.h"
 #include "cli_support.h"
 #include "core/console.h"
 #include "core/executor.h"
+#include "small_file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -617,6 +629,20 @@ TEST(Cli, Help) {
     }
 }
 
+// asm's codes, one a line, and what Error 1 means without a line.
+TEST(Cli, HelpExplainsTheAssemblersCodes) {
+    TResult r = Cli({"--help"});
+    for (const char* part : {"\n        Error 1:  no instruction of the table matches the line\n",
+                             "\n        Error 2:  the byte operand is no number or lies outside "
+                             "-127..255\n",
+                             "\n        Error 3:  the word operand is no number or lies outside "
+                             "-32767..65535\n",
+                             "\n        Error 4:  a byte went to the last address (1023, FFFFH "
+                             "under 64k)\n",
+                             "means that a raw image is longer than the\n      memory."})
+        EXPECT_TRUE(Contains(r.Out, part)) << part;
+}
+
 // Wherever --version stands, it prints the project's version and nothing
 // runs; help2man reads this line for the man page.
 TEST(Cli, Version) {
@@ -640,7 +666,7 @@ class TFullBuffer : public std::streambuf {
 TEST_F(CliTest, LostOutputIsAFailure) {
     const std::string file = Dir / "prog.zeb";
     WriteBytes(file, Image(100, {0x76}));
-    for (const char* command : {"run", "list"}) {
+    for (const char* command : {"run", "list", "--help", "--version"}) {
         TFullBuffer full;
         std::ostream out(&full);
         std::istringstream in;
@@ -683,14 +709,304 @@ TEST_F(CliTest, BuiltProgramInAPipeline) {
                 Image(100, {0x3E, 5, 0x76})));
 }
 
+// Every command's output is checked at its end, the help's too.
 TEST_F(CliTest, BuiltProgramFailsOnAFullDevice) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     WriteBytes(Dir / "p.zeb", Image(100, {0x76}));
-    const std::string command =
-        Quoted(ZEB_CLI_PATH) + " run " + Quoted(Dir / "p.zeb") + " >/dev/full 2>/dev/null";
+    const std::string cli = Quoted(ZEB_CLI_PATH), errors = Quoted(Dir / "err.txt");
+    for (const std::string& args :
+         {"run " + Quoted(Dir / "p.zeb"), std::string("--help"), std::string("--version")}) {
+        const std::string command = cli + " " + args + " >/dev/full 2>" + errors;
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+        EXPECT_EQ(ReadText(Dir / "err.txt"), "zeb-cli: the output could not be written\n") << args;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Inputs and outputs that are no plain files
+
+// Standard input made up as it is read, so that a test of a large input
+// holds none of it: head, then fill blanks, then the end, or a failed read
+// with EIO as a disk's would be.
+class TMadeInput : public std::streambuf {
+  public:
+    TMadeInput(std::string head, size_t fill, bool failAtEnd)
+        : Head(std::move(head)), Left(fill), Fails(failAtEnd), Blanks(65536, ' ') {}
+
+  protected:
+    int_type underflow() override {
+        if (!Head.empty()) {
+            Current.swap(Head);
+            Head.clear();
+        } else if (Left > 0) {
+            Current.assign(Blanks, 0, std::min(Left, Blanks.size()));
+            Left -= Current.size();
+        } else if (Fails) {
+            throw std::ios_base::failure("read", std::error_code(EIO, std::system_category()));
+        } else {
+            return traits_type::eof();
+        }
+        setg(Current.data(), Current.data(), Current.data() + Current.size());
+        return traits_type::to_int_type(Current[0]);
+    }
+
+  private:
+    std::string Head, Current;
+    size_t Left;
+    bool Fails;
+    std::string Blanks;
+};
+
+TResult CliWithInput(const std::vector<std::string>& args, std::streambuf& input) {
+    std::istream in(&input);
+    std::ostringstream out, err;
+    int code = RunCli(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// asm reads at most what build reads of a source: an endless input is
+// refused with nothing written, not gathered until memory runs out.
+TEST_F(CliTest, AsmInputIsCappedAsASourceIs) {
+    EXPECT_EQ(SourceFileLimit, size_t(16) << 20);
+    const std::string program = "MVI A,5\nHLT\n", out = Dir / "out.zeb";
+    TMadeInput whole(program, SourceFileLimit - program.size(), false);
+    TResult r = CliWithInput({"asm", "--out", out}, whole);
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadBytes(out), Image(100, {0x3E, 5, 0x76}));
+
+    fs::remove(out);
+    TMadeInput tooLong(program, SourceFileLimit - program.size() + 1, false);
+    r = CliWithInput({"asm", "--out", out}, tooLong);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "standard input: longer than 16777216 bytes\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A read that fails is no end of the input: the lines before it are not
+// taken for the whole program.
+TEST_F(CliTest, AsmFailedReadIsAnError) {
+    const std::string out = Dir / "out.zeb";
+    const TBytes kept = Image(10, {0x76}, 50);
+    WriteBytes(out, kept);
+    TMadeInput failing("MVI A,5\nHLT\n", 1000, true);
+    TResult r = CliWithInput({"asm", "--out", out}, failing);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "zeb-cli: standard input: Input/output error\n");
+    EXPECT_EQ(ReadBytes(out), kept);
+}
+
+TEST_F(CliTest, BuiltProgramRefusesADirectoryAsInput) {
+    const std::string command = Quoted(ZEB_CLI_PATH) + " asm --out " + Quoted(Dir / "out.zeb") +
+                                " <" + Quoted(Dir.Path) + " 2>" + Quoted(Dir / "err.txt");
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadText(Dir / "err.txt"), "zeb-cli: standard input: Is a directory\n");
+    EXPECT_FALSE(fs::exists(Dir / "out.zeb"));
 }
+
+// The table is a few kilobytes; a megabyte is far beyond any.
+TEST_F(CliTest, TableIsCapped) {
+    EXPECT_EQ(TableFileLimit, size_t(1) << 20);
+    std::string table = ReadText(ZEB_SOURCE_DATA_DIR "/8085.tbl");
+    const std::string filler = std::string(99, 'x') + "\n"; // no opcode: skipped
+    while (table.size() + filler.size() <= TableFileLimit)
+        table += filler;
+    table += std::string(TableFileLimit - table.size(), 'x');
+    WriteText(Dir / "big.tbl", table);
+    const std::string out = Dir / "out.zeb";
+    TResult r = Cli({"asm", "--table", Dir / "big.tbl", "--out", out}, "MVI A,5\n");
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadBytes(out), Image(100, {0x3E, 5}));
+
+    WriteText(Dir / "big.tbl", table + "x");
+    fs::remove(out);
+    r = Cli({"asm", "--table", Dir / "big.tbl", "--out", out}, "MVI A,5\n");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "zeb-cli: " + Dir / "big.tbl" +
+                         ": longer than 1048576 bytes, too long for an instruction table\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A named pipe's writer, a thread that opens it as `printf ... >pipe` does:
+// the open waits for a reader. Late, it first gives the reader time to come
+// and not wait. The end of the test is a reader too, so the thread always
+// ends; what it sends fits a pipe's buffer.
+class TPipeWriter {
+  public:
+    TPipeWriter(const fs::path& pipe, std::string text, bool late = false) : Pipe(pipe) {
+        if (::mkfifo(pipe.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        Thread = std::thread([this, text = std::move(text), late] {
+            if (late) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            int fd = ::open(Pipe.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return;
+            for (size_t done = 0; done < text.size();) {
+                ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+                if (n <= 0) break;
+                done += size_t(n);
+            }
+            ::close(fd);
+        });
+    }
+    ~TPipeWriter() {
+        int reader = ::open(Pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        Thread.join();
+        if (reader >= 0) ::close(reader);
+    }
+    TPipeWriter(const TPipeWriter&) = delete;
+    TPipeWriter& operator=(const TPipeWriter&) = delete;
+
+  private:
+    fs::path Pipe;
+    std::thread Thread;
+};
+
+// A pipe is waited for as cat waits: its writer may come after zeb-cli.
+TEST_F(CliTest, PipeIsReadOnceItsWriterComes) {
+    const std::string out = Dir / "out.zeb";
+    {
+        TPipeWriter writer(Dir / "pipe.asm", "MVI A,5\nHLT\n", true);
+        TResult r = Cli({"build", Dir / "pipe.asm", "--out", out});
+        EXPECT_EQ(r.Code, 0) << r.Err;
+    }
+    EXPECT_EQ(ReadBytes(out), Image(100, {0x3E, 5, 0x76}));
+    TPipeWriter writer(Dir / "pipe.zeb", std::string(100, '\0') + "\x3E\x07\x76", true);
+    TResult r = Cli({"run", Dir / "pipe.zeb"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(Contains(r.Out, "\"a\":7,")) << r.Out;
+}
+
+// A pipe that gave nothing was not read: no output is made of it, the file
+// there stays, and check says no ok.
+struct TPipeCase {
+    const char* Name;
+    std::vector<std::string> Args; // "<dir>" stands for the test's directory
+    const char* Pipe;
+};
+void PrintTo(const TPipeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliEmptyPipe : public CliTest, public testing::WithParamInterface<TPipeCase> {};
+
+TEST_P(CliEmptyPipe, IsRefusedAndWritesNothing) {
+    const TPipeCase& c = GetParam();
+    const TBytes kept = Image(100, {0x3E, 9, 0x76}, 300);
+    WriteBytes(Dir / "out.zeb", kept);
+    WriteBytes(Dir / "p.zeb", Image(100, {0x76}));
+    TResult r;
+    {
+        TPipeWriter writer(Dir / c.Pipe, "");
+        r = Cli(InDir(c.Args, Dir.Path));
+    }
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(
+        Contains(r.Err + r.Out, "\"" + Dir / c.Pipe + "\": a pipe with nothing written to it"))
+        << r.Err << r.Out;
+    EXPECT_FALSE(Contains(r.Out, "ok ")) << r.Out;
+    EXPECT_EQ(ReadBytes(Dir / "out.zeb"), kept);
+    EXPECT_FALSE(fs::exists(Dir / "out.hex"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, CliEmptyPipe,
+    testing::Values(
+        TPipeCase{"BuildSource", {"build", "<dir>/pipe.asm", "--out", "<dir>/out.zeb"}, "pipe.asm"},
+        TPipeCase{"ConvertImage", {"convert", "<dir>/pipe.zeb", "<dir>/out.hex"}, "pipe.zeb"},
+        TPipeCase{"CheckImage", {"check", "<dir>/pipe.zeb", "--expect", "a=0"}, "pipe.zeb"},
+        TPipeCase{"RunImage", {"run", "<dir>/pipe.zeb"}, "pipe.zeb"},
+        TPipeCase{
+            "AsmImage", {"asm", "--image", "<dir>/pipe.zeb", "--out", "<dir>/out.zeb"}, "pipe.zeb"},
+        TPipeCase{
+            "Table", {"asm", "--table", "<dir>/pipe.tbl", "--out", "<dir>/out.zeb"}, "pipe.tbl"},
+        TPipeCase{"CasesFile", {"check", "<dir>/p.zeb", "--cases", "<dir>/pipe.txt"}, "pipe.txt"}),
+    [](const testing::TestParamInfo<TPipeCase>& info) { return std::string(info.param.Name); });
+
+// A link is written where it points, a dangling one too, and stays a link.
+TEST_F(CliTest, OutputsGoThroughLinks) {
+    WriteText(Dir / "p.asm", "MVI A,5\nHLT\n");
+    fs::create_symlink("made.zeb", Dir / "image.zeb");
+    fs::create_symlink("made.lst", Dir / "listing.lst");
+    TResult r =
+        Cli({"build", Dir / "p.asm", "--out", Dir / "image.zeb", "--listing", Dir / "listing.lst"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(Dir / "image.zeb"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "listing.lst"));
+    EXPECT_EQ(ReadBytes(Dir / "made.zeb"), Image(100, {0x3E, 5, 0x76}));
+    EXPECT_TRUE(Contains(ReadText(Dir / "made.lst"), "MVI A,5")) << ReadText(Dir / "made.lst");
+}
+
+// What the system says names the file and the cause, in English: no "Erro 1"
+// from the window's free-space rule, which /proc's no space at all once met.
+TEST_F(CliTest, WriteIntoProcNamesTheFileAndTheCause) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    WriteText(Dir / "p.asm", "MVI A,5\nHLT\n");
+    TResult r = Cli({"build", Dir / "p.asm", "--out", "/proc/self/mem"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "zeb-cli: \"/proc/self/mem\": no file can be created in \"/proc/self\": " +
+                         std::string(std::strerror(ENOENT)) + "\n");
+}
+
+struct TWriteFaultCase {
+    const char* Name;
+    std::vector<std::string> Args; // "<out>" stands for the output
+    const char* Out;               // its name
+};
+void PrintTo(const TWriteFaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliWriteFault : public CliTest, public testing::WithParamInterface<TWriteFaultCase> {
+  protected:
+    void SetUp() override {
+        WriteText(Dir / "p.asm", "MVI A,5\nHLT\n");
+        WriteBytes(Dir / "p.zeb", Image(100, {0x76}));
+    }
+    TResult Run(const fs::path& out) {
+        std::vector<std::string> args = GetParam().Args;
+        for (std::string& a : args)
+            if (a == "<out>") a = out.string();
+        return Cli(InDir(args, Dir.Path), "HLT\n");
+    }
+};
+
+TEST_P(CliWriteFault, ThroughALinkIntoProc) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    const fs::path out = Dir.Path / GetParam().Out;
+    fs::create_symlink("/proc/self/mem", out);
+    TResult r = Run(out);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "zeb-cli: \"" + out.string() +
+                         "\": no file can be created in \"/proc/self\": " + std::strerror(ENOENT) +
+                         "\n");
+    EXPECT_TRUE(fs::is_symlink(out));
+}
+
+TEST_P(CliWriteFault, OnAFullDisk) {
+    TSmallFileSystem small("size=4k");
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a file system here: " << small.Reason();
+    const fs::path out = small.Path / GetParam().Out;
+    WriteText(out, "old");
+    TResult r = Run(out);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "zeb-cli: \"" + out.string() + "\": " + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(ReadText(out), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CliWriteFault,
+    testing::Values(TWriteFaultCase{"Asm", {"asm", "--out", "<out>"}, "o.zeb"},
+                    TWriteFaultCase{"Build", {"build", "<dir>/p.asm", "--out", "<out>"}, "o.zeb"},
+                    TWriteFaultCase{
+                        "BuildListing",
+                        {"build", "<dir>/p.asm", "--out", "<dir>/p.zeb", "--listing", "<out>"},
+                        "o.lst"},
+                    TWriteFaultCase{"ConvertToRaw", {"convert", "<dir>/p.asm", "<out>"}, "o.zeb"},
+                    TWriteFaultCase{"ConvertToHex", {"convert", "<dir>/p.zeb", "<out>"}, "o.hex"}),
+    [](const testing::TestParamInfo<TWriteFaultCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 } // namespace

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -248,15 +252,123 @@ TEST(ProgramImageDevice, FullDeviceThrows) {
 }
 
 // Sources without a size: an endless device is too long; a pipe nobody
-// writes to reads as empty instead of waiting for a writer.
+// writes to is refused at once, neither waited for nor read as empty.
 TEST_F(ProgramImage, UnsizedSourcesAreReadLikeFiles) {
-    ASSERT_EQ(::mkfifo((Dir / "pipe.zeb").c_str(), 0600), 0);
+    const fs::path pipe = Dir / "pipe.zeb";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     TMachine m = FilledMachine();
-    EXPECT_EQ(LoadProgramImage(m, Dir / "pipe.zeb"), 0);
+    try {
+        LoadProgramImage(m, pipe);
+        ADD_FAILURE() << "a pipe without a writer was read";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + pipe.string() + "\": a pipe with nothing written to it");
+    }
     EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
     if (fs::exists("/dev/zero")) {
         EXPECT_EQ(LoadProgramImage(m, "/dev/zero"), 1);
         EXPECT_EQ(MemoryOf(m), TBytes(ClassicMemorySize, 0xAA));
+    }
+}
+
+// A pipe is read to its writer's end: what a writer that has gone left in
+// it, and from one still writing more than the pipe holds at once.
+TEST_F(ProgramImage, PipeIsReadToItsWritersEnd) {
+    const fs::path pipe = Dir / "pipe.zeb";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A reader of the test's own lets the writer open without waiting and
+    // keeps what it wrote; it never reads.
+    int keep = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(keep, 0);
+    int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    TBytes left = Pattern(10, 1);
+    ASSERT_EQ(::write(writer, left.data(), left.size()), ssize_t(left.size()));
+    ::close(writer);
+    TMachine m = FilledMachine();
+    EXPECT_EQ(LoadProgramImage(m, pipe), 0);
+    EXPECT_TRUE(std::equal(left.begin(), left.end(), m.Memory));
+
+    writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string sent(300000, 'z');
+    std::thread sending([&] {
+        for (size_t done = 0; done < sent.size();) {
+            ssize_t n = ::write(writer, sent.data() + done, sent.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::close(writer);
+    });
+    std::string read;
+    EXPECT_TRUE(ReadFileUpTo(pipe, sent.size(), read));
+    sending.join();
+    ::close(keep);
+    EXPECT_EQ(read, sent);
+}
+
+// A read that fails is an error, never the end of the file.
+TEST(ProgramImageDevice, FailedReadThrows) {
+    // Address 0 of the process is never mapped: reading it fails with EIO.
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    std::string bytes;
+    try {
+        ReadFileUpTo("/proc/self/mem", 1024, bytes);
+        ADD_FAILURE() << "read " << bytes.size() << " bytes";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"/proc/self/mem\": " + std::string(std::strerror(EIO)));
+    }
+}
+
+// A dangling link names the file to make: it is made, the link kept, along a
+// chain of links too, each read from where it lies.
+TEST_F(ProgramImage, SaveThroughADanglingLinkMakesItsTarget) {
+    fs::create_directory(Dir / "sub");
+    fs::create_symlink("../made.zeb", Dir.Path / "sub" / "up.zeb");
+    fs::create_symlink("sub/up.zeb", Dir / "chain.zeb");
+    fs::create_symlink(Dir.Path / "sub" / "deep.zeb", Dir / "absolute.zeb");
+    TMachine m{};
+    ResetMachine(m);
+    m.Memory[0] = 0x76;
+    EXPECT_EQ(SaveProgramImage(m, Dir / "chain.zeb", 1), 0);
+    EXPECT_EQ(SaveProgramImage(m, Dir / "absolute.zeb", 2), 0);
+    EXPECT_TRUE(fs::is_symlink(Dir / "chain.zeb"));
+    EXPECT_TRUE(fs::is_symlink(Dir.Path / "sub" / "up.zeb"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "absolute.zeb"));
+    EXPECT_EQ(ReadBytes(Dir / "made.zeb"), TBytes{0x76});
+    EXPECT_EQ(ReadBytes(Dir.Path / "sub" / "deep.zeb"), (TBytes{0x76, 0}));
+    EXPECT_EQ(Entries(Dir.Path),
+              (std::vector<std::string>{"absolute.zeb", "chain.zeb", "made.zeb", "sub"}));
+}
+
+TEST_F(ProgramImage, SaveThroughALinkLoopThrows) {
+    fs::create_symlink("b.zeb", Dir / "a.zeb");
+    fs::create_symlink("a.zeb", Dir / "b.zeb");
+    TMachine m{};
+    ResetMachine(m);
+    try {
+        SaveProgramImage(m, Dir / "a.zeb", 1024);
+        ADD_FAILURE() << "saved through a loop";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"" + Dir / "a.zeb" + "\": " + std::strerror(ELOOP));
+    }
+    EXPECT_EQ(Entries(Dir.Path), (std::vector<std::string>{"a.zeb", "b.zeb"}));
+}
+
+// /proc has no free space to speak of: Save's rule gives its code 1, as the
+// window shows it; written without the rule, the failure names its cause.
+TEST(ProgramImageDevice, ProcRefusesASave) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    TMachine m{};
+    ResetMachine(m);
+    EXPECT_EQ(SaveProgramImage(m, "/proc/self/mem", 1024), 1);
+    try {
+        WriteFileBytes("/proc/self/mem", m.Memory, 1024);
+        ADD_FAILURE() << "wrote into /proc/self";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"/proc/self/mem\": no file can be created in \"/proc/self\": " +
+                      std::string(std::strerror(ENOENT)));
     }
 }
 
@@ -291,6 +403,16 @@ TEST_P(FullFileSystem, SaveFailsAndKeepsTheOldFile) {
         }
     } else {
         EXPECT_EQ(SaveProgramImage(m, file, 1024), 1);
+    }
+    EXPECT_EQ(ReadBytes(file), Pattern(100, 6));
+    EXPECT_EQ(Entries(small.Path), std::vector<std::string>{"prog.zeb"});
+    // Without Save's free-space rule the system says what went wrong.
+    try {
+        WriteFileBytes(file, m.Memory, 1024);
+        ADD_FAILURE() << "written onto a full file system";
+    } catch (const TFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::strerror(ENOSPC)), std::string::npos) << e.what();
     }
     EXPECT_EQ(ReadBytes(file), Pattern(100, 6));
     EXPECT_EQ(Entries(small.Path), std::vector<std::string>{"prog.zeb"});

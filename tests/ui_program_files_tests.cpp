@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Opening what is no plain program file. A failure of the file system
 // changes nothing; an endless device is too long, and a pipe nobody writes
-// to reads as empty rather than holding the window.
+// to is refused, neither holding the window nor read as an empty program.
 enum class TOpenSource { Directory, DanglingName, SilentPipe, EndlessDevice };
 
 struct TOpenFaultCase {
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, OpenFault,
     testing::Values(TOpenFaultCase{"Directory", TOpenSource::Directory, "", false},
                     TOpenFaultCase{"DanglingName", TOpenSource::DanglingName, "", false},
-                    TOpenFaultCase{"SilentPipe", TOpenSource::SilentPipe, nullptr, true},
+                    TOpenFaultCase{"SilentPipe", TOpenSource::SilentPipe, "", false},
                     TOpenFaultCase{"EndlessDevice", TOpenSource::EndlessDevice, "Error 1", true}),
     [](const testing::TestParamInfo<TOpenFaultCase>& info) {
         return std::string(info.param.Name);
