@@ -2,6 +2,7 @@
 // their own modal loops.
 #include "ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -144,6 +145,56 @@ TEST(MessageBox, ALongMessageShowsItsStartAndKeepsTheRestInTheDetails) {
         } else {
             EXPECT_EQ(shown, lines.mid(0, 15).join('\n') + "\n...");
             EXPECT_EQ(details, text);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Save As asks before it replaces a file that is there, with the dialog's
+// own question: No goes back to the dialog, Yes takes the name.
+TEST(FileDialog, SaveAsksBeforeReplacingAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("prog.zeb"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x76");
+    file.close();
+    TQtDialogs dialogs;
+    TFileQuestion question{QStringLiteral("Save As..."), QStringLiteral("Zeb Files (*.zeb)"),
+                           QStringLiteral("zeb"), dir.path()};
+
+    for (bool replace : {false, true}) {
+        QStringList asked;
+        bool dialogStayed = false;
+        WhenListed(existing, [&](QFileDialog* dialog, QModelIndex) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("prog.zeb"));
+            QTimer::singleShot(100, qApp, [&, dialog] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box) {
+                    asked << box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+                QTimer::singleShot(100, qApp, [&, dialog] {
+                    dialogStayed = QApplication::activeModalWidget() == dialog;
+                    if (dialogStayed) dialog->reject();
+                });
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        std::optional<QString> chosen = dialogs.SaveFileName(question);
+        ASSERT_EQ(asked.size(), 1) << "no question before replacing";
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("prog.zeb"))) << asked[0].toStdString();
+        if (replace) {
+            EXPECT_EQ(chosen, existing);
+        } else {
+            EXPECT_TRUE(dialogStayed);
+            EXPECT_FALSE(chosen.has_value());
         }
     }
 }

@@ -110,7 +110,8 @@ static std::optional<QString> RunFileDialog(QWidget* parent, const TFileQuestion
     dialog.setDefaultSuffix(question.DefaultExtension);
     // Opening also takes a name that does not exist yet; the open then fails visibly.
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Saving over a file that is there asks first, with the dialog's own
+    // question (its default).
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
