@@ -179,12 +179,13 @@ void TIniFile::Load() {
 }
 
 void TIniFile::Save() const {
-    // A link is followed so that the file it names is the one replaced.
-    std::error_code ec;
-    fs::path target = File;
-    if (fs::is_symlink(fs::symlink_status(File, ec))) {
-        target = fs::weakly_canonical(File, ec);
-        if (ec) Fail(File, ec.value());
+    // A link is followed so that the file it names is the one replaced, or
+    // made when it is not there yet.
+    fs::path target;
+    try {
+        target = FollowLinks(File);
+    } catch (const TFileError&) {
+        Fail(File, ELOOP);
     }
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;

@@ -332,6 +332,19 @@ TEST_F(Settings, TheLayoutIsKeptUnderItsOwnKey) {
     }
 }
 
+// A link to a settings file not made yet (a dotfiles folder) gets the file
+// made where it points; the link stays.
+TEST_F(Settings, ADanglingLinkGetsItsFileMade) {
+    fs::create_directory(PathOf(Config) / "dotfiles");
+    fs::path real = PathOf(Config) / "dotfiles" / "zeb.ini";
+    fs::create_symlink(fs::path("dotfiles") / "zeb.ini", Ini());
+    Write();
+    EXPECT_TRUE(fs::is_symlink(Ini()));
+    EXPECT_TRUE(fs::is_regular_file(real));
+    EXPECT_EQ(ReadText(Ini()), ReadText(real));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(Settings, AFileThroughALinkIsWrittenWhereItPoints) {
     fs::create_directory(PathOf(Config) / "dotfiles");
     fs::path real = PathOf(Config) / "dotfiles" / "zeb.ini";
