@@ -18,14 +18,14 @@
 namespace {
 
 // Every window shows Zeb's icon, and task bars match the windows to the
-// desktop entry zeb.desktop by its name. The icon is drawn at each size
+// desktop entry by its name, the application's id. The icon is drawn at each size
 // from embedded PNG files: reading the SVG would need Qt's SVG module.
 void SetUpDesktopIdentity() {
     QIcon icon;
     for (const QFileInfo& file : QDir(QStringLiteral(":/zeb/icons")).entryInfoList(QDir::Files))
         icon.addFile(file.filePath());
     QApplication::setWindowIcon(icon);
-    QGuiApplication::setDesktopFileName(QStringLiteral("zeb"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEB_APP_ID));
 }
 
 } // namespace

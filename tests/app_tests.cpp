@@ -115,7 +115,8 @@ TEST_F(ZebProcess, EveryWindowShowsZebsIconAtEachSize) {
     });
     ArmSafety(app);
     EXPECT_EQ(RunZeb(app), 0);
-    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "zeb");
+    // The installed desktop entry is named after the id.
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), ZEB_APP_ID);
     const QIcon appIcon = QApplication::windowIcon();
     ASSERT_FALSE(appIcon.isNull());
     QList<QSize> sizes = appIcon.availableSizes();

@@ -3,10 +3,12 @@
 function(check_installed_zeb prefix version)
   set(files bin/zeb bin/zeb-cli share/zeb/8085.tbl share/zeb/STOP.BMP share/zeb/PLAY.BMP
       share/zeb/Led1.bmp share/zeb/Led2.BMP share/zeb/Portugue.txt
-      share/applications/zeb.desktop share/mime/packages/zeb.xml
-      share/metainfo/org.example.zeb.metainfo.xml share/icons/hicolor/scalable/apps/zeb.svg
+      share/applications/io.github.zeb8085.zeb.desktop share/mime/packages/zeb.xml
+      share/metainfo/io.github.zeb8085.zeb.metainfo.xml share/icons/hicolor/scalable/apps/zeb.svg
       share/man/man1/zeb.1.gz share/man/man1/zeb-cli.1.gz
-      share/doc/zeb/copyright share/doc/zeb/changelog.gz share/lintian/overrides/zeb)
+      share/doc/zeb/copyright share/doc/zeb/changelog.gz share/lintian/overrides/zeb
+      share/doc/zeb/examples/loop.asm share/doc/zeb/examples/loop.zeb
+      share/doc/zeb/examples/add8.asm share/doc/zeb/examples/add8.hex)
   foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND files share/icons/hicolor/${size}x${size}/apps/zeb.png)
   endforeach()
