@@ -19,6 +19,7 @@
 
 class QAction;
 class QFrame;
+class TBreakpoints;
 class TDialogs;
 class TMemoryView;
 
@@ -48,8 +49,15 @@ class TListingModel : public QAbstractListModel {
     // stand in increasing order of address.
     int RowAtOrBefore(uint16_t address) const;
 
+    // A line whose address has a breakpoint carries a red mark beside its
+    // text; the text stays as it is.
+    void SetBreakpoints(const TBreakpoints* breakpoints) { Breakpoints = breakpoints; }
+    // The breakpoints changed: the marks are drawn again.
+    void BreakpointsChanged();
+
   private:
     std::vector<TListingRow> Lines;
+    const TBreakpoints* Breakpoints = nullptr;
 };
 
 class TProgramListing : public QObject {
