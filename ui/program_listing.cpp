@@ -47,11 +47,14 @@ QVariant TListingModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || size_t(index.row()) >= Lines.size()) return {};
     const TListingRow& row = Lines[size_t(index.row())];
     if (role == Qt::DisplayRole) return Text(row.Text);
-    if (role == Qt::DecorationRole && Breakpoints && row.Listed && Breakpoints->Has(row.Address)) {
-        static const QIcon mark = ToolPicture(TToolPicture::Breakpoint);
-        return mark;
-    }
+    if (role == Qt::DecorationRole && Breakpoints && row.Listed && Breakpoints->Has(row.Address))
+        return Mark;
     return {};
+}
+
+void TListingModel::SetBreakpoints(const TBreakpoints* breakpoints) {
+    Breakpoints = breakpoints;
+    Mark = ToolPicture(TToolPicture::Breakpoint);
 }
 
 void TListingModel::BreakpointsChanged() {

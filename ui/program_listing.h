@@ -10,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
@@ -51,13 +52,14 @@ class TListingModel : public QAbstractListModel {
 
     // A line whose address has a breakpoint carries a red mark beside its
     // text; the text stays as it is.
-    void SetBreakpoints(const TBreakpoints* breakpoints) { Breakpoints = breakpoints; }
+    void SetBreakpoints(const TBreakpoints* breakpoints);
     // The breakpoints changed: the marks are drawn again.
     void BreakpointsChanged();
 
   private:
     std::vector<TListingRow> Lines;
     const TBreakpoints* Breakpoints = nullptr;
+    QIcon Mark; // a red dot
 };
 
 class TProgramListing : public QObject {

@@ -3,7 +3,7 @@
 #include "list_box.h" // ReferenceLines
 
 #include <QColor>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -16,21 +16,22 @@ bool IsWordChar(QChar c) {
 }
 
 bool IsDirective(const QString& word) {
-    static const QSet<QString> directives = {
-        QStringLiteral("ORG"), QStringLiteral("DB"),  QStringLiteral("DW"),   QStringLiteral("DS"),
-        QStringLiteral("END"), QStringLiteral("EQU"), QStringLiteral("BEGIN")};
-    return directives.contains(word);
+    for (const char* directive : {"ORG", "DB", "DW", "DS", "END", "EQU", "BEGIN"})
+        if (word == QLatin1String(directive)) return true;
+    return false;
 }
 
 // What the assembler reads as a number: digits first (10, 0FFH, 1010B,
-// 0x20), a "$" before hexadecimal digits, or hexadecimal digits with an H.
+// 0x20), a "$" before hexadecimal digits, or hexadecimal digits with an H
+// (the word is upper case).
 bool IsNumber(const QString& word) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-F]+H$"),
-                                        QRegularExpression::CaseInsensitiveOption);
     if (word.isEmpty()) return false;
     if (word[0].isDigit()) return true;
     if (word[0] == QLatin1Char('$')) return word.size() > 1;
-    return hex.match(word).hasMatch();
+    if (word.size() < 2 || !word.endsWith(QLatin1Char('H'))) return false;
+    return std::all_of(word.begin(), word.end() - 1, [](QChar c) {
+        return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
 }
 
 class TSpanner {

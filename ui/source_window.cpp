@@ -114,6 +114,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(NoWrap);
     setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     LineMargin = new TLineMargin(this);
+    Mark = ToolPicture(TToolPicture::Breakpoint).pixmap(MarkSize, MarkSize);
     auto fit = [this] { setViewportMargins(MarginWidth(), 0, 0, 0); };
     connect(this, &QPlainTextEdit::blockCountChanged, this, fit);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
@@ -141,7 +142,6 @@ void TSourceEditor::resizeEvent(QResizeEvent* event) {
 void TSourceEditor::PaintMargin(QPaintEvent* event) {
     QPainter p(LineMargin);
     p.fillRect(event->rect(), MarginColour);
-    static const QPixmap mark = ToolPicture(TToolPicture::Breakpoint).pixmap(MarkSize, MarkSize);
     QTextBlock block = firstVisibleBlock();
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     const int width = LineMargin->width() - 6;
@@ -153,7 +153,7 @@ void TSourceEditor::PaintMargin(QPaintEvent* event) {
             int y = int(top);
             p.drawText(0, y, width, height, Qt::AlignRight,
                        QString::number(block.blockNumber() + 1));
-            if (MarkOf(block)) p.drawPixmap(3, y + (height - MarkSize) / 2, mark);
+            if (MarkOf(block)) p.drawPixmap(3, y + (height - MarkSize) / 2, Mark);
         }
         block = block.next();
         top = bottom;

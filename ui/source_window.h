@@ -10,6 +10,7 @@
 #include "asm/source_map.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,7 @@ class TSourceEditor : public QPlainTextEdit {
 
   private:
     QWidget* LineMargin;
+    QPixmap Mark; // a breakpoint's red dot
 };
 
 class TSourceWindow : public QMainWindow {
