@@ -7,6 +7,7 @@
 #include "ui/source_highlighter.h"
 
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -77,8 +78,12 @@ TEST_P(SourceOpening, ShowsTheSourceBesideTheWindow) {
     EXPECT_EQ(source->FileName(), QFileInfo(path).absoluteFilePath());
     EXPECT_FALSE(source->IsModified());
     EXPECT_EQ(source->windowTitle(), QString::fromUtf8("Código - count.asm[*]"));
-    // To the right of the main window, in a fixed-width font.
-    EXPECT_GE(source->x(), Form->frameGeometry().right());
+    // To the right of the main window as far as the screen lets it, in a
+    // fixed-width font.
+    const QRect screen = Form->screen()->availableGeometry();
+    EXPECT_EQ(source->x(),
+              std::min(Form->frameGeometry().right() + 8, screen.right() - source->width()));
+    EXPECT_GT(source->x(), Form->x());
     EXPECT_TRUE(QFontInfo(source->Editor->font()).fixedPitch());
     EXPECT_EQ(Machine.PC, 200);
     EXPECT_EQ(source->PcLine(), 3);

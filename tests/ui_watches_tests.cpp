@@ -212,6 +212,10 @@ TEST_F(Watches, StayWhileTheProgramStaysOpen) {
     Dialogs.Answers.push_back(TAnswer::Yes);
     Form->New1->trigger();
     EXPECT_EQ(W()->Count(), 0);
+    // Nor are the old labels known.
+    AddWatch("TOTAL");
+    EXPECT_EQ(W()->Count(), 0);
+    EXPECT_EQ(Dialogs.Errors.size(), 1);
 }
 
 // Ver > Inspectores shows and hides the window, with its mark; so does its

@@ -15,8 +15,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 #include <type_traits>
 
 // Resources of a static library are registered by hand.
@@ -35,6 +37,18 @@ QToolButton* ToolButton(QWidget* panel, int x, const QString& hint, TToolPicture
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A side window at its place beside the main window, kept on the screen.
+void PlaceSideWindow(QWidget* side, QPoint at, const QWidget* main) {
+    if (const QScreen* screen = main->screen()) {
+        QRect room = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - side->width())));
+        at.setY(
+            std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - side->height())));
+    }
+    side->move(at);
 }
 
 QFrame* Panel(QWidget* parent, int x, int y, int w, int h) {
@@ -308,7 +322,7 @@ void TForm1::ToggleCode(bool markWasSet) {
     bool on = !markWasSet;
     if (on) {
         if (!SourcePlaced) {
-            Source->move(frameGeometry().topRight() + QPoint(8, 0));
+            PlaceSideWindow(Source, frameGeometry().topRight() + QPoint(8, 0), this);
             SourcePlaced = true;
         }
         Source->show();
@@ -323,7 +337,7 @@ void TForm1::ToggleWatches(bool markWasSet) {
     bool on = !markWasSet;
     if (on) {
         if (!WatchesPlaced) {
-            Watches->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+            PlaceSideWindow(Watches, frameGeometry().bottomLeft() + QPoint(0, 8), this);
             WatchesPlaced = true;
         }
         Watches->show();

@@ -82,6 +82,7 @@ void TWatchesWindow::RemoveSelected() {
 
 void TWatchesWindow::Clear() {
     Watches.clear();
+    Symbols.clear(); // no source: no labels either
     List->clear();
 }
 

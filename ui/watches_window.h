@@ -27,7 +27,7 @@ class TWatchesWindow : public QWidget {
     // Adds the watch typed so; the refusal's message, empty when added.
     QString Add(const QString& text);
     void RemoveSelected();
-    // New: no watch is left.
+    // A new program: no watch is left, and no label until it is built.
     void Clear();
     // Shows every value now; coloured: a value that changed since the last
     // refresh is coloured as a changed register is.
