@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -201,6 +202,30 @@ class MainWindow : public testing::Test {
     }
 
     QString TempFile(const char* name) const { return Dir.filePath(QString::fromLatin1(name)); }
+
+    // Writes a source into the test's directory and opens it with Open.
+    QString OpenSource(const char* name, const QByteArray& text) {
+        QString path = TempFile(name);
+        WriteAll(path, text);
+        Dialogs.OpenNames.push_back(path);
+        Form->Open1->trigger();
+        return path;
+    }
+
+    // The source window's text, its lines from 1.
+    QString SourceLine(int line) const {
+        return Form->Source->Editor->document()->findBlockByNumber(line - 1).text();
+    }
+
+    // A window made the active one, so its keys reach it. The side windows
+    // stand by the main window, so the toolkit counts each active while
+    // another is: wait for the widget's own answer.
+    static void Activate(QWidget* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+    }
+    void ActivateMain() { Activate(Form.get()); }
+    void ActivateSource() { Activate(Form->Source); }
 
     QList<QLineEdit*> Edits() const {
         return {Form->Registers->Edit1, Form->Registers->Edit2, Form->Registers->Edit3,

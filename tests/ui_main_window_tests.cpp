@@ -115,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         TMenuCase{"RuntoCursor1", &TForm1::RuntoCursor1, "Corre &até... ", QKeySequence(Qt::Key_F4),
                   true},
         TMenuCase{"AddWatch1", &TForm1::AddWatch1, "Novo &Inspector",
-                  QKeySequence(Qt::CTRL | Qt::Key_F5), false},
+                  QKeySequence(Qt::CTRL | Qt::Key_F5), true},
         TMenuCase{"AddBreakpoint1", &TForm1::AddBreakpoint1, "&Novo Stop",
-                  QKeySequence(Qt::CTRL | Qt::Key_F8), false},
+                  QKeySequence(Qt::CTRL | Qt::Key_F8), true},
         TMenuCase{"Calculator1", &TForm1::Calculator1, "&Calculadora", {}, true},
         TMenuCase{"BaseConversion1", &TForm1::BaseConversion1, "Conversão de &Bases", {}, true},
         TMenuCase{"EntradaSada1", &TForm1::EntradaSada1, "&Entrada/Saída", {}, true},
-        TMenuCase{"Inspectores1", &TForm1::Inspectores1, "&Inspectores", {}, false},
-        TMenuCase{"Cdigo1", &TForm1::Cdigo1, "&Código", {}, false},
+        TMenuCase{"Inspectores1", &TForm1::Inspectores1, "&Inspectores", {}, true},
+        TMenuCase{"Cdigo1", &TForm1::Cdigo1, "&Código", {}, true},
         TMenuCase{"Contents1", &TForm1::Contents1, "&Tópicos da Ajuda", QKeySequence(Qt::Key_F1),
                   false},
         TMenuCase{"About1", &TForm1::About1, "&Acerca do Zeb", {}, true},
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TButtonCase{"SpeedButton10", &TForm1::SpeedButton10, "Salta Rotinas", true},
                     TButtonCase{"SpeedButton11", &TForm1::SpeedButton11, "Passo a Passo", true},
                     TButtonCase{"SpeedButton12", &TForm1::SpeedButton12, "Corre até...", true},
-                    TButtonCase{"SpeedButton13", &TForm1::SpeedButton13, "Novo Inspector", false},
-                    TButtonCase{"SpeedButton14", &TForm1::SpeedButton14, "Novo Stop", false}),
+                    TButtonCase{"SpeedButton13", &TForm1::SpeedButton13, "Novo Inspector", true},
+                    TButtonCase{"SpeedButton14", &TForm1::SpeedButton14, "Novo Stop", true}),
     [](const testing::TestParamInfo<TButtonCase>& info) { return std::string(info.param.Name); });
 
 struct TPlaceCase {
@@ -224,12 +224,8 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     QStringList listing = Lines(Form->Listing->ListBox1);
     int dialogs = Dialogs.InputCaptions.size();
     Key(Qt::Key_F1);
-    Key(Qt::Key_F5, Qt::ControlModifier);
-    Key(Qt::Key_F8, Qt::ControlModifier);
-    for (QToolButton* b : {Form->SpeedButton13, Form->SpeedButton14, Form->SpeedButton15,
-                           Form->SpeedButton16, Form->SpeedButton17})
+    for (QToolButton* b : {Form->SpeedButton15, Form->SpeedButton16, Form->SpeedButton17})
         QTest::mouseClick(b, Qt::LeftButton);
-    Form->InsertBreakpoint1->trigger();
     Form->Clear1->trigger();
     EXPECT_EQ(Machine.PC, 100);
     EXPECT_EQ(Machine.Regs[RegA], 0);

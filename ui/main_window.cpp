@@ -15,7 +15,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 #include <type_traits>
 
 // Resources of a static library are registered by hand.
@@ -34,6 +37,18 @@ QToolButton* ToolButton(QWidget* panel, int x, const QString& hint, TToolPicture
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A side window at its place beside the main window, kept on the screen.
+void PlaceSideWindow(QWidget* side, QPoint at, const QWidget* main) {
+    if (const QScreen* screen = main->screen()) {
+        QRect room = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - side->width())));
+        at.setY(
+            std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - side->height())));
+    }
+    side->move(at);
 }
 
 QFrame* Panel(QWidget* parent, int x, int y, int w, int h) {
@@ -61,8 +76,11 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent) {
     CreateRooms(dialogs);
     CreateMenus();
     CreateToolBars();
+    ConnectRooms();
+    StatusBar1 = statusBar();
+    StatusBar1->setSizeGripEnabled(false);
     move(206, 104);
-    resize(530, 345 + menuBar()->sizeHint().height());
+    resize(530, 345 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
     FormCreate(dialogs);
     Registers->ConnectHandlers();
 }
@@ -88,9 +106,12 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     setTabOrder(Listing->ListBox1, Memory->ListBox2);
     Registers = new TRegisterPanel(Panel6, centralWidget(), this);
     RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
-    Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, this);
+    Source = new TSourceWindow(dialogs, this);
+    Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, *Source, this);
     connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
     connect(Memory, &TMemoryView::Edited, Files, &TProgramFiles::MarkModified);
+    Stops = new TBreakpointMarks(Breakpoints, *Listing, *Source, this);
+    Watches = new TWatchesWindow(dialogs, this);
     Calculator = new TCalculatorWindow(this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -134,10 +155,10 @@ void TForm1::CreateMenus() {
     RuntoCursor1 = item(Run1, "Corre &até... ", [this] { RunControl->RunToCursor(); });
     RuntoCursor1->setShortcut(Qt::Key_F4);
     Run1->addSeparator();
-    AddWatch1 = item(Run1, "Novo &Inspector", nullptr);
+    AddWatch1 = item(Run1, "Novo &Inspector", [this] { AddWatch(); });
     AddWatch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
-    AddBreakpoint1 = item(Run1, "&Novo Stop", nullptr);
-    AddBreakpoint1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
+    AddBreakpoint1 = item(Run1, "&Novo Stop", [this] { ToggleBreakpoint(); });
+    AddBreakpoint1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F8), QKeySequence(Qt::Key_F2)});
 
     Tools1 = bar->addMenu(QStringLiteral("&Utilitários"));
     Calculator1 =
@@ -153,7 +174,14 @@ void TForm1::CreateMenus() {
     connect(EntradaSada1, &QAction::triggered, this,
             [this](bool checked) { ToggleInOut(!checked); });
     Inspectores1 = item(Opes1, "&Inspectores", nullptr);
+    Inspectores1->setEnabled(true);
+    Inspectores1->setCheckable(true);
+    connect(Inspectores1, &QAction::triggered, this,
+            [this](bool checked) { ToggleWatches(!checked); });
     Cdigo1 = item(Opes1, "&Código", nullptr);
+    Cdigo1->setEnabled(true);
+    Cdigo1->setCheckable(true);
+    connect(Cdigo1, &QAction::triggered, this, [this](bool checked) { ToggleCode(!checked); });
 
     Help1 = bar->addMenu(QStringLiteral("&Ajuda"));
     Contents1 = item(Help1, "&Tópicos da Ajuda", nullptr);
@@ -165,6 +193,7 @@ void TForm1::CreateMenus() {
     Run3 = PopupMenu1->addAction(QStringLiteral("&PC aqui."));
     connect(Run3, &QAction::triggered, this, [this] { RunControl->Run3Click(); });
     InsertBreakpoint1 = PopupMenu1->addAction(QStringLiteral("Novo &Stop"));
+    connect(InsertBreakpoint1, &QAction::triggered, this, [this] { Stops->ToggleListingLine(); });
     Clear1 = PopupMenu1->addAction(QStringLiteral("&Novo"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(Listing->GoToLine1);
@@ -193,8 +222,8 @@ void TForm1::CreateToolBars() {
         ToolButton(Panel2, 76, QStringLiteral("Corre até..."), TToolPicture::RunToCursor);
     SpeedButton13 = ToolButton(Panel2, 100, QStringLiteral("Novo Inspector"), TToolPicture::Watch);
     SpeedButton14 = ToolButton(Panel2, 124, QStringLiteral("Novo Stop"), TToolPicture::Breakpoint);
-    SpeedButton13->setEnabled(false);
-    SpeedButton14->setEnabled(false);
+    connect(SpeedButton13, &QToolButton::clicked, this, [this] { AddWatch(); });
+    connect(SpeedButton14, &QToolButton::clicked, this, [this] { Stops->ToggleListingLine(); });
     connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunControl->RunAsm(); });
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { RunControl->StepOver(); });
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { RunControl->TraceInto(); });
@@ -213,6 +242,34 @@ void TForm1::CreateToolBars() {
         (*blanks[i])->setAutoRaise(true);
         (*blanks[i])->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+void TForm1::ConnectRooms() {
+    // Every command that shows the state refreshes the register panel.
+    connect(Registers, &TRegisterPanel::Shown, this, [this](bool coloured) {
+        Source->ShowPc(Machine.PC);
+        Watches->Refresh(coloured);
+    });
+    connect(Files, &TProgramFiles::Started, this, [this] {
+        Stops->Clear();
+        Watches->Clear();
+        Calculator->SetSymbols({});
+    });
+    connect(Files, &TProgramFiles::Built, this, [this](const TSourceAssembly& build) {
+        Stops->Rebuilt();
+        Watches->SetSymbols(build.Symbols);
+        Calculator->SetSymbols(build.Symbols);
+    });
+    connect(Files, &TProgramFiles::SourceShown, this, [this] { ToggleCode(false); });
+    connect(Files, &TProgramFiles::Status, this, &TForm1::ShowStatus);
+    connect(Stops, &TBreakpointMarks::Status, this, &TForm1::ShowStatus);
+    connect(Source, &TSourceWindow::BuildRequested, Files, &TProgramFiles::BuildSource);
+    connect(Source, &TSourceWindow::BreakpointRequested, Stops,
+            &TBreakpointMarks::ToggleSourceLine);
+    connect(Source, &TSourceWindow::MarksChanged, Stops, &TBreakpointMarks::Apply);
+    connect(Source, &TSourceWindow::Hidden, this, [this] { Cdigo1->setChecked(false); });
+    connect(Watches, &TWatchesWindow::Hidden, this, [this] { Inspectores1->setChecked(false); });
+    Source->AddRunCommands({Run2, StepOver1, TraceInto1, RuntoCursor1, AddWatch1});
 }
 
 void TForm1::FormCreate(TDialogs& dialogs) {
@@ -241,6 +298,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Every loop on the stack ends before the event loop does.
     RunControl->StopForClose();
     Listing->StopForClose();
+    Source->hide();
+    Watches->hide();
     event->accept();
     emit Closed();
 }
@@ -257,6 +316,51 @@ void TForm1::ToggleInOut(bool markWasSet) {
     }
     EntradaSada1->setChecked(on);
     SpeedButton8->setChecked(on);
+}
+
+void TForm1::ToggleCode(bool markWasSet) {
+    bool on = !markWasSet;
+    if (on) {
+        if (!SourcePlaced) {
+            PlaceSideWindow(Source, frameGeometry().topRight() + QPoint(8, 0), this);
+            SourcePlaced = true;
+        }
+        Source->show();
+        Source->raise();
+    } else {
+        Source->hide();
+    }
+    Cdigo1->setChecked(on);
+}
+
+void TForm1::ToggleWatches(bool markWasSet) {
+    bool on = !markWasSet;
+    if (on) {
+        if (!WatchesPlaced) {
+            PlaceSideWindow(Watches, frameGeometry().bottomLeft() + QPoint(0, 8), this);
+            WatchesPlaced = true;
+        }
+        Watches->show();
+        Watches->raise();
+    } else {
+        Watches->hide();
+    }
+    Inspectores1->setChecked(on);
+}
+
+void TForm1::AddWatch() {
+    if (Watches->AddWatch() && !Inspectores1->isChecked()) ToggleWatches(false);
+}
+
+void TForm1::ToggleBreakpoint() {
+    if (Source->isActiveWindow())
+        Stops->ToggleSourceLine(Source->CursorLine());
+    else
+        Stops->ToggleListingLine();
+}
+
+void TForm1::ShowStatus(const QString& text) {
+    StatusBar1->showMessage(text);
 }
 
 void TForm1::ShowConfigure() {
@@ -284,6 +388,7 @@ void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {
 bool TForm1::UseView(TMemoryLayout layout, TNumberDisplay numbers) {
     if (layout != Machine.Layout && !Files->SwitchLayout(layout)) return false;
     Memory->Numbers = numbers;
+    Watches->SetNumberDisplay(numbers);
     Registers->SetNumberDisplay(numbers);
     Listing->SetNumberDisplay(numbers);
     return true;

@@ -1,9 +1,10 @@
 // The main window, TForm1: it lays out its regions, builds the menus and
 // tool bars, and hands each command to the room that carries it out: the
-// program listing, the memory view, the register panel, run control and
-// program files.
+// program listing, the memory view, the register panel, run control,
+// program files, the source window, the breakpoint marks and the watches.
 #pragma once
 
+#include "breakpoint_marks.h"
 #include "dialogs.h"
 #include "list_box.h"
 #include "memory_view.h"
@@ -11,12 +12,17 @@
 #include "program_listing.h"
 #include "register_panel.h"
 #include "run_control.h"
+#include "source_window.h"
+#include "watches_window.h"
+
+#include "core/breakpoints.h"
 
 #include <QMainWindow>
 
 class QAction;
 class QFrame;
 class QMenu;
+class QStatusBar;
 class QToolButton;
 class TCalculatorWindow;
 
@@ -33,10 +39,26 @@ class TForm1 : public QMainWindow {
     TRegisterPanel* Registers;
     TRunControl* RunControl;
     TProgramFiles* Files;
+    TSourceWindow* Source;         // the source, beside the window; shown and hidden
+    TBreakpointMarks* Stops;       // where breakpoints are marked
+    TWatchesWindow* Watches;       // Inspectores; shown and hidden
     TCalculatorWindow* Calculator; // the tools menu's, modeless
+
+    // The breakpoints, where runs stop: the window's one set.
+    TBreakpoints Breakpoints;
 
     // Shows or hides the I/O window; the menu item's mark decides.
     void ToggleInOut(bool markWasSet);
+    // Shows or hides the source window and the watches, as the I/O window.
+    void ToggleCode(bool markWasSet);
+    void ToggleWatches(bool markWasSet);
+    // Novo Inspector: asks for a watch; the watches show once one is added.
+    void AddWatch();
+    // Novo Stop: on the source line of the cursor when the source window is
+    // the active one, else on the selected listing line.
+    void ToggleBreakpoint();
+    // A short message in the status bar, until the next.
+    void ShowStatus(const QString& text);
     // Shows the settings dialog; its OK switches to the layout chosen (as
     // New does, asking about unsaved changes) and to the view mode chosen.
     void ShowConfigure();
@@ -68,8 +90,8 @@ class TForm1 : public QMainWindow {
     QToolButton* SpeedButton10; // Step Over
     QToolButton* SpeedButton11; // Trace Into
     QToolButton* SpeedButton12; // Run to Cursor
-    QToolButton* SpeedButton13; // New Watch, disabled
-    QToolButton* SpeedButton14; // New Breakpoint, disabled
+    QToolButton* SpeedButton13; // New Watch
+    QToolButton* SpeedButton14; // New Breakpoint
     QToolButton* SpeedButton15; // blank
     QToolButton* SpeedButton16; // blank
     QToolButton* SpeedButton17; // blank
@@ -83,13 +105,14 @@ class TForm1 : public QMainWindow {
     QAction *Calculator1, *BaseConversion1;
     QMenu* Opes1;          // View
     QAction* EntradaSada1; // the I/O window, with a check mark
-    QAction* Inspectores1; // Watches
-    QAction* Cdigo1;       // Code
+    QAction* Inspectores1; // Watches, with a check mark
+    QAction* Cdigo1;       // Code: the source window, with a check mark
     QMenu* Help1;
     QAction *Contents1, *About1;
     QMenu* PopupMenu1; // the listing's popup menu
     QAction* Run3;     // PC here
     QAction *InsertBreakpoint1, *Clear1;
+    QStatusBar* StatusBar1; // short messages
 
   signals:
     // The window has closed for good; the process may end.
@@ -106,7 +129,11 @@ class TForm1 : public QMainWindow {
     void CreateRooms(TDialogs& dialogs);
     void CreateMenus();
     void CreateToolBars();
+    void ConnectRooms();
     void FormCreate(TDialogs& dialogs);
 
     bool Created = false; // the creation steps all ran
+    // The side windows were placed beside this one, at their first showing.
+    bool SourcePlaced = false;
+    bool WatchesPlaced = false;
 };

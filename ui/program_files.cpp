@@ -4,6 +4,7 @@
 #include "memory_view.h"
 #include "program_listing.h"
 #include "register_panel.h"
+#include "source_window.h"
 
 #include "asm/numbers.h"
 #include "asm/program_file.h"
@@ -46,9 +47,10 @@ int ProgramImageEnd(const TMachine& m) {
 } // namespace
 
 TProgramFiles::TProgramFiles(TDialogs& dialogs, QWidget* window, TProgramListing& listing,
-                             TMemoryView& memory, TRegisterPanel& registers, QObject* parent)
+                             TMemoryView& memory, TRegisterPanel& registers, TSourceWindow& source,
+                             QObject* parent)
     : QObject(parent), Dialogs(dialogs), Window(window), Listing(listing), Memory(memory),
-      Registers(registers) {}
+      Registers(registers), Source(source) {}
 
 TFileQuestion TProgramFiles::FileQuestion(const QString& title, const QString& filter,
                                           const char* extension) const {
@@ -61,8 +63,13 @@ TFileQuestion TProgramFiles::ProgramFileDialog(const QString& title) const {
     return FileQuestion(title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), "zeb");
 }
 
+bool TProgramFiles::HasUnsavedChanges() const {
+    return Modified || Source.IsModified();
+}
+
 bool TProgramFiles::MayDiscardChanges() {
-    return !Modified || Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) == TAnswer::Yes;
+    return !HasUnsavedChanges() ||
+           Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) == TAnswer::Yes;
 }
 
 void TProgramFiles::NewProgram() {
@@ -78,6 +85,8 @@ bool TProgramFiles::SwitchLayout(TMemoryLayout layout) {
 
 void TProgramFiles::ResetProgram() {
     ResetMachine(Machine);
+    Source.Clear();
+    emit Started();
     Listing.StatementStarts.clear();
     Listing.FillListing();
     Registers.RefreshRegisters();
@@ -123,16 +132,26 @@ void TProgramFiles::OpenProgramFile(const QString& name) {
         return;
     }
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
-    if (e != 0) Dialogs.Error(QStringLiteral("Error %1").arg(e));
+    if (e != 0) {
+        Dialogs.Error(QStringLiteral("Error %1").arg(e));
+    } else {
+        // The image is the program now; no source tells it.
+        Source.Clear();
+        emit Started();
+    }
     Listing.StatementStarts.clear();
     Listing.FillListing();
     Memory.FillMemoryView();
 }
 
-// A source is built as zeb-cli build builds it; it and a HEX file replace
-// the whole program, so what was typed before is gone with the question
-// already answered. A file that does not load changes nothing.
+// A source or a HEX file replaces the whole program, so what was typed
+// before is gone with the question already answered. A HEX file that does
+// not load changes nothing.
 void TProgramFiles::ImportTextFile(const QFileInfo& info) {
+    if (KindOf(info.filePath()) == TProgramKind::Source) {
+        OpenSource(info);
+        return;
+    }
     TProgramLoad load;
     try {
         load = LoadProgramFile(Machine, FilePath(info.absoluteFilePath()));
@@ -145,14 +164,11 @@ void TProgramFiles::ImportTextFile(const QFileInfo& info) {
         return;
     }
     if (!load.Warnings.empty()) Dialogs.Warning(Joined(load.Warnings));
+    Source.Clear();
+    emit Started();
     if (load.Start) Machine.PC = *load.Start;
-    std::vector<uint16_t> starts;
-    if (load.Build)
-        for (const TSourceBytes& placed : load.Build->Placed)
-            starts.push_back(placed.Address);
-    if (load.Start) starts.push_back(*load.Start);
-    std::ranges::sort(starts);
-    Listing.StatementStarts = std::move(starts);
+    Listing.StatementStarts.clear();
+    if (load.Start) Listing.StatementStarts.push_back(*load.Start);
     Listing.FillListing();
     Registers.RefreshRegisters();
     Memory.FillMemoryView();
@@ -160,6 +176,78 @@ void TProgramFiles::ImportTextFile(const QFileInfo& info) {
     Modified = false;
     FromTextFile = true;
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
+}
+
+// A source is shown in the source window and built as zeb-cli build builds
+// it. One that does not build is shown with its errors and loads nothing.
+void TProgramFiles::OpenSource(const QFileInfo& info) {
+    const std::filesystem::path file = FilePath(info.absoluteFilePath());
+    std::string bytes;
+    try {
+        if (!ReadFileUpTo(file, SourceFileLimit, bytes)) {
+            Dialogs.Error(QString::fromLocal8Bit(file.string() + ": longer than " +
+                                                 std::to_string(SourceFileLimit) + " bytes"));
+            return;
+        }
+    } catch (const TFileError& error) {
+        Dialogs.Error(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    Source.ShowSource(info.absoluteFilePath(), bytes);
+    emit Started();
+    emit SourceShown();
+    TSourceAssembly build = AssembleSource(SourceLines(bytes), file.string(),
+                                           {.Layout = Machine.Layout}, Machine.Mnemonics);
+    if (!build.Errors.empty()) {
+        Source.ShowErrors(build.Errors);
+        Dialogs.Error(Joined(build.Errors));
+        return;
+    }
+    if (!build.Warnings.empty()) Dialogs.Warning(Joined(build.Warnings));
+    std::ranges::copy(build.Image, Machine.Memory);
+    UseBuild(build, info.fileName());
+}
+
+void TProgramFiles::BuildSource() {
+    // Memory holds changes of its own since it was loaded: the build would
+    // replace them.
+    if (Modified && Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::Yes) return;
+    const std::string bytes = Source.SourceBytes();
+    const std::string name = FilePath(Source.MessageName()).string();
+    TSourceAssembly build =
+        AssembleSource(SourceLines(bytes), name, {.Layout = Machine.Layout}, Machine.Mnemonics);
+    if (!build.Errors.empty()) {
+        Source.ShowErrors(build.Errors);
+        emit Status(tr("Compilar: %n erro(s); nada foi carregado.", "", int(build.Errors.size())));
+        return;
+    }
+    std::ranges::copy(build.Image, Machine.Memory);
+    const QString file = Source.FileName();
+    UseBuild(build, file.isEmpty() ? QString() : QFileInfo(file).fileName());
+    emit Status(build.Warnings.empty()
+                    ? tr("Compilado sem erros.")
+                    : tr("Compilado, com %n aviso(s).", "", int(build.Warnings.size())));
+}
+
+// The build is in memory: PC goes to its start, each statement starts a
+// line of the listing, and the start's line is selected.
+void TProgramFiles::UseBuild(const TSourceAssembly& build, const QString& title) {
+    Source.ShowBuild(build);
+    if (build.Start) Machine.PC = *build.Start;
+    std::vector<uint16_t> starts;
+    for (const TSourceBytes& placed : build.Placed)
+        starts.push_back(placed.Address);
+    if (build.Start) starts.push_back(*build.Start);
+    std::ranges::sort(starts);
+    Listing.StatementStarts = std::move(starts);
+    emit Built(build);
+    Listing.FillListing();
+    Registers.RefreshRegisters();
+    Memory.FillMemoryView();
+    Listing.SelectCurrentLine();
+    Modified = false;
+    FromTextFile = true;
+    if (!title.isEmpty()) Window->setWindowIconText(QStringLiteral("Zeb - ") + title);
 }
 
 void TProgramFiles::ExportProgram() {
@@ -239,5 +327,6 @@ void TProgramFiles::SaveProgram() {
 }
 
 bool TProgramFiles::FormCloseQuery() {
-    return !Modified || Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::No;
+    return !HasUnsavedChanges() ||
+           Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::No;
 }

@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 
+#include "asm/source_assembler.h"
 #include "core/machine.h"
 
 #include <QObject>
@@ -16,14 +17,15 @@ class QWidget;
 class TMemoryView;
 class TProgramListing;
 class TRegisterPanel;
+class TSourceWindow;
 
 class TProgramFiles : public QObject {
     Q_OBJECT
   public:
     // window carries the application's title; the displays are refilled
-    // after New and Open.
+    // after New and Open; source shows the program's source.
     TProgramFiles(TDialogs& dialogs, QWidget* window, TProgramListing& listing, TMemoryView& memory,
-                  TRegisterPanel& registers, QObject* parent = nullptr);
+                  TRegisterPanel& registers, TSourceWindow& source, QObject* parent = nullptr);
 
     void NewProgram();
     // Gives memory the layout as New does, asking first about unsaved
@@ -38,11 +40,15 @@ class TProgramFiles : public QObject {
     void ImportProgram();
     // Exportar: memory as an Intel HEX file.
     void ExportProgram();
+    // Compilar: the source window's text built into memory as opening the
+    // source does; its errors are listed there and load nothing.
+    void BuildSource();
     void Save();
     void SaveAs();
     // Asks how many bytes and writes them to FileName.
     void SaveProgram();
-    // Whether the window may close: asks when there are unsaved changes.
+    // Whether the window may close: asks when there are unsaved changes,
+    // to the program or to its source.
     bool FormCloseQuery();
 
     // The program in memory has changes that were not saved.
@@ -56,10 +62,23 @@ class TProgramFiles : public QObject {
   public slots:
     void MarkModified() { Modified = true; }
 
+  signals:
+    // A new program: New, or a file opened. Its breakpoints and watches go.
+    void Started();
+    // A source was shown in the source window by opening it.
+    void SourceShown();
+    // A source was built into memory; sent before the displays are refilled.
+    void Built(const TSourceAssembly& build);
+    // A short message for the status bar.
+    void Status(const QString& text);
+
   private:
+    bool HasUnsavedChanges() const;
     bool MayDiscardChanges();
     void ResetProgram();
     void ImportTextFile(const QFileInfo& info);
+    void OpenSource(const QFileInfo& info);
+    void UseBuild(const TSourceAssembly& build, const QString& title);
     TFileQuestion FileQuestion(const QString& title, const QString& filter,
                                const char* extension) const;
     TFileQuestion ProgramFileDialog(const QString& title) const;
@@ -69,5 +88,6 @@ class TProgramFiles : public QObject {
     TProgramListing& Listing;
     TMemoryView& Memory;
     TRegisterPanel& Registers;
+    TSourceWindow& Source;
     QString LastDirectory;
 };

@@ -3,9 +3,11 @@
 #include "dialogs.h"
 #include "list_box.h"
 #include "memory_view.h"
+#include "pictures.h"
 #include "text_printer.h"
 
 #include "asm/assembler.h"
+#include "core/breakpoints.h"
 #include "core/machine.h"
 
 #include <QAction>
@@ -42,9 +44,22 @@ int TListingModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TListingModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= Lines.size())
-        return {};
-    return Text(Lines[size_t(index.row())].Text);
+    if (!index.isValid() || size_t(index.row()) >= Lines.size()) return {};
+    const TListingRow& row = Lines[size_t(index.row())];
+    if (role == Qt::DisplayRole) return Text(row.Text);
+    if (role == Qt::DecorationRole && Breakpoints && row.Listed && Breakpoints->Has(row.Address))
+        return Mark;
+    return {};
+}
+
+void TListingModel::SetBreakpoints(const TBreakpoints* breakpoints) {
+    Breakpoints = breakpoints;
+    Mark = ToolPicture(TToolPicture::Breakpoint);
+}
+
+void TListingModel::BreakpointsChanged() {
+    if (!Lines.empty())
+        emit dataChanged(index(0), index(int(Lines.size()) - 1), {Qt::DecorationRole});
 }
 
 Qt::ItemFlags TListingModel::flags(const QModelIndex& index) const {

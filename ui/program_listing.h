@@ -10,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 class QAction;
 class QFrame;
+class TBreakpoints;
 class TDialogs;
 class TMemoryView;
 
@@ -48,8 +50,16 @@ class TListingModel : public QAbstractListModel {
     // stand in increasing order of address.
     int RowAtOrBefore(uint16_t address) const;
 
+    // A line whose address has a breakpoint carries a red mark beside its
+    // text; the text stays as it is.
+    void SetBreakpoints(const TBreakpoints* breakpoints);
+    // The breakpoints changed: the marks are drawn again.
+    void BreakpointsChanged();
+
   private:
     std::vector<TListingRow> Lines;
+    const TBreakpoints* Breakpoints = nullptr;
+    QIcon Mark; // a red dot
 };
 
 class TProgramListing : public QObject {

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QColor Aqua(0, 255, 255);
-
 // Limits what the user types, not what the window sets: a maximum length
 // would also cut the placeholder texts ("EDIT10") shown when creation fails.
 class TTypedLength : public QValidator {
@@ -65,7 +63,7 @@ void TRegisterPanel::CreateEdits(QFrame* panel) {
     NormalEditPalette = Edit1->palette();
     NormalEditPalette.setColor(QPalette::Base, panel->palette().color(QPalette::Base));
     ChangedEditPalette = NormalEditPalette;
-    ChangedEditPalette.setColor(QPalette::Base, Aqua);
+    ChangedEditPalette.setColor(QPalette::Base, ChangedColour());
 }
 
 void TRegisterPanel::CreateFlags(QWidget* parent) {
@@ -116,6 +114,10 @@ void TRegisterPanel::ConnectHandlers() {
     flag(CheckBox5, CondC);
 }
 
+QColor TRegisterPanel::ChangedColour() {
+    return QColor(0, 255, 255);
+}
+
 TRegisterValues TRegisterPanel::ReadRegisters() {
     const uint8_t* r = Machine.Regs;
     unsigned m = ReadMemory(Machine, MakeWord(r[RegH], r[RegL]));
@@ -160,6 +162,7 @@ void TRegisterPanel::ShowRegisters(const TRegisterValues* before) {
         QString text = ValueText(k, now.V[k]);
         if (order[k]->text() != text) order[k]->setText(text);
     }
+    emit Shown(HighlightChanges);
 }
 
 QString TRegisterPanel::ValueText(int k, unsigned value) const {

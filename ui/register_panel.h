@@ -6,6 +6,7 @@
 
 #include "asm/listing.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPalette>
 
@@ -49,6 +50,8 @@ class TRegisterPanel : public QObject {
 
     // RefreshRegisters colours register edits whose value changed.
     bool HighlightChanges = true;
+    // The background of a value that changed, aqua; the watches share it.
+    static QColor ChangedColour();
 
     // The edits, by register.
     QLineEdit* Edit1;     // B
@@ -67,6 +70,11 @@ class TRegisterPanel : public QObject {
     QCheckBox* CheckBox3; // AC
     QCheckBox* CheckBox4; // P
     QCheckBox* CheckBox5; // CY
+
+  signals:
+    // The panel has shown the machine: after every refresh, so after every
+    // command that shows the state. coloured: it coloured what changed.
+    void Shown(bool coloured);
 
   private:
     void CreateEdits(QFrame* panel);
