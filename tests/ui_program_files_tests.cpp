@@ -2,6 +2,12 @@
 // question about unsaved changes.
 #include "main_window_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace main_window_test;
 
 namespace {
@@ -280,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Opening what is no plain program file. A failure of the file system
 // changes nothing; an endless device is too long, and a pipe nobody writes
 // to is refused, neither holding the window nor read as an empty program.
-enum class TOpenSource { Directory, DanglingName, SilentPipe, EndlessDevice };
+enum class TOpenSource { Directory, DanglingName, SilentPipe, WaitingPipe, EndlessDevice };
 
 struct TOpenFaultCase {
     const char* Name;
@@ -297,6 +303,9 @@ class OpenFault : public MainWindow, public testing::WithParamInterface<TOpenFau
 TEST_P(OpenFault, ChangesNoMemory) {
     const TOpenFaultCase& c = GetParam();
     QString path;
+    int writer = -1;
+    std::atomic<bool> writerLeft = false, opened = false;
+    std::thread leaving;
     switch (c.Source) {
     case TOpenSource::Directory:
         path = TempFile("folder.zeb");
@@ -310,6 +319,20 @@ TEST_P(OpenFault, ChangesNoMemory) {
         path = TempFile("pipe.zeb");
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         break;
+    case TOpenSource::WaitingPipe:
+        // A writer that keeps the pipe open and sends nothing: reading would
+        // hold the window until it leaves, 3 s from now at the latest.
+        path = TempFile("waiting.zeb");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        leaving = std::thread([&] {
+            for (int i = 0; i < 300 && !opened; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            writerLeft = !opened;
+            ::close(writer);
+        });
+        break;
     case TOpenSource::EndlessDevice:
         if (!QFileInfo::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
         path = QStringLiteral("/dev/zero");
@@ -322,6 +345,11 @@ TEST_P(OpenFault, ChangesNoMemory) {
     Dialogs.Answers.push_back(TAnswer::Yes);
     Dialogs.OpenNames.push_back(path);
     Form->Open1->trigger();
+    opened = true;
+    if (leaving.joinable()) {
+        EXPECT_FALSE(writerLeft) << "the window waited for the pipe's writer";
+        leaving.join();
+    }
 
     if (!c.Message) {
         EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join('|').toStdString();
@@ -342,6 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TOpenFaultCase{"Directory", TOpenSource::Directory, "", false},
                     TOpenFaultCase{"DanglingName", TOpenSource::DanglingName, "", false},
                     TOpenFaultCase{"SilentPipe", TOpenSource::SilentPipe, "", false},
+                    TOpenFaultCase{"WaitingPipe", TOpenSource::WaitingPipe, "", false},
                     TOpenFaultCase{"EndlessDevice", TOpenSource::EndlessDevice, "Error 1", true}),
     [](const testing::TestParamInfo<TOpenFaultCase>& info) {
         return std::string(info.param.Name);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +28,14 @@ std::filesystem::path FilePath(const QString& name) {
 
 TProgramKind KindOf(const QString& name) {
     return ProgramKindOf(FilePath(name));
+}
+
+// The window has one thread: a pipe or a socket could hold it until its
+// writer leaves, so only zeb-cli, which waits as cat does, reads them.
+bool IsPipeOrSocket(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 QString Joined(const std::vector<std::string>& lines) {
@@ -120,6 +129,12 @@ void TProgramFiles::ImportProgram() {
 void TProgramFiles::OpenProgramFile(const QString& name) {
     QFileInfo info(name);
     LastDirectory = info.absolutePath();
+    if (IsPipeOrSocket(info.absoluteFilePath())) {
+        Dialogs.Error(QStringLiteral("\"%1\": a pipe or a socket is not read in the window; "
+                                     "zeb-cli reads it")
+                          .arg(info.absoluteFilePath()));
+        return;
+    }
     if (KindOf(name) != TProgramKind::Image) {
         ImportTextFile(info);
         return;
