@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 // The steps of the instructions, each given its operand as decoded. Those
 // that change PC take it as a reference to the run's local copy.
@@ -248,8 +249,11 @@ struct TReturnRule {
     TRuleAddresses Addresses() const { return {ReturnAddress, ReturnAddress}; }
 };
 
-// Each kind of run has its own steps, so its own cache of blocks naming them.
-template <class TRule> TBlockCache BlockCache;
+// Each kind of run has its own steps for each layout, so its own cache of
+// blocks naming them.
+template <int Size>
+using TCacheFor = std::conditional_t<Size == KitMemorySize, TKitBlockCache, TBlockCache>;
+template <int Size, class TRule> TCacheFor<Size> BlockCache;
 
 // A run's copy of the machine's registers, flags, SP and write record, which
 // the compiler can keep in host registers for the whole run; memory and the
@@ -327,15 +331,15 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 // After a step that wrote memory: on to the block's next step, unless the
 // write changed decoded code, which ends the block after this instruction.
-template <class TState>
-[[gnu::always_inline]] inline const void* AfterWrite(TBlockCache& cache, const TState& m,
+template <class TCache, class TState>
+[[gnu::always_inline]] inline const void* AfterWrite(TCache& cache, const TState& m,
                                                      const TDecodedStep*& d, const void* cut) {
     if (cache.Wrote(m.WriteAddress)) [[unlikely]]
         return cut;
     return (++d)->Step;
 }
-template <class TState>
-[[gnu::always_inline]] inline const void* AfterWordWrite(TBlockCache& cache, const TState& m,
+template <class TCache, class TState>
+[[gnu::always_inline]] inline const void* AfterWordWrite(TCache& cache, const TState& m,
                                                          const TDecodedStep*& d, const void* cut) {
     if (cache.WroteWord(m.WriteAddress)) [[unlikely]]
         return cut;
@@ -346,18 +350,29 @@ template <class TState>
 // at pc when it is decoded and the count can take it whole, else to the
 // boundary between blocks, which decides. No block starts where the rule
 // may stop the run.
-[[gnu::always_inline]] inline const void* Enter(const TBlockCache& cache, bool cached, unsigned pc,
+template <class TCache>
+[[gnu::always_inline]] inline const void* Enter(const TCache& cache, bool cached, unsigned pc,
                                                 int& left, const TDecodedStep*& d,
                                                 const void* boundary) {
     if (!cached) return boundary;
-    const TBlock* b = cache.At(pc);
-    // An empty slot has Count 0, which the unsigned compare puts above left.
-    if (b && unsigned(b->Count) - 1 < unsigned(left)) {
-        left -= b->Count;
-        d = b->Steps;
-        return d->Step;
+    if constexpr (requires { cache.CountAt(pc); }) {
+        unsigned n = cache.CountAt(pc);
+        if (n - 1 < unsigned(left)) {
+            left -= n;
+            d = cache.StepsAt(pc);
+            return d->Step;
+        }
+        return boundary;
+    } else {
+        const TBlock* b = cache.At(pc);
+        // An empty slot has Count 0, which the unsigned compare puts above left.
+        if (b && unsigned(b->Count) - 1 < unsigned(left)) {
+            left -= b->Count;
+            d = b->Steps;
+            return d->Step;
+        }
+        return boundary;
     }
-    return boundary;
 }
 
 // A run: between two blocks (or two instructions taken alone) the rule and
@@ -409,7 +424,7 @@ template <bool Cached, int Size, class TRule>
     };
     // clang-format on
     static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
-    TBlockCache& cache = BlockCache<TRule>;
+    auto& cache = BlockCache<Size, TRule>;
     constexpr bool cached = Cached;
     if (cached) cache.Resync(machine, rule.Addresses());
     TRunState<Size> m(machine);
@@ -737,8 +752,10 @@ CountEnd:
 // so that neither tests which it is. Each layout has its own loops.
 template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule rule) {
     if (count <= 0) return {};
-    if (machine.Layout == TMemoryLayout::Kit64K)
+    if (machine.Layout == TMemoryLayout::Kit64K) {
+        if (count >= ShortestCachedRun) return RunSteps<true, KitMemorySize>(machine, count, rule);
         return RunSteps<false, KitMemorySize>(machine, count, rule);
+    }
     if (count >= ShortestCachedRun) return RunSteps<true, ClassicMemorySize>(machine, count, rule);
     return RunSteps<false, ClassicMemorySize>(machine, count, rule);
 }
