@@ -659,7 +659,7 @@ Boundary:
     OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CZ
     OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
-    OpCF: Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
+    OpCF: if (ReturnsToMonitor(m, 0xCF)) goto Monitor; Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
     OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
     OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNC
@@ -691,7 +691,7 @@ Boundary:
     OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPE
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
-    OpEF: Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
+    OpEF: if (ReturnsToMonitor(m, 0xEF)) goto Monitor; Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
     OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
     OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JP
@@ -732,12 +732,21 @@ Halted:
     pc = d->Next;
     if (TRule::StopsAtHalt) goto HaltEnd;
     goto Boundary;
+Monitor: // as HLT, and nothing is pushed
+    m.WriteKind = WriteNone;
+    pc = d->Next;
+    if (TRule::StopsAtHalt) goto MonitorEnd;
+    goto Boundary;
     // clang-format on
 
 HaltEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Halt};
+MonitorEnd:
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
+    return {count - left, TRunEnd::Monitor};
 RuleEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
@@ -763,7 +772,7 @@ template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule 
 } // namespace
 
 bool ExecuteInstruction(TMachine& m) {
-    return Run(m, 1, TPlainRule{}).End == TRunEnd::Halt;
+    return EndedByProgram(Run(m, 1, TPlainRule{}).End);
 }
 
 TRunResult RunUntilHalt(TMachine& m, int count) {

@@ -1137,6 +1137,46 @@ INSTANTIATE_TEST_SUITE_P(
                  Kit}),
     ByName);
 
+// Under 64 KiB an RST 1 or RST 5 with no code at its vector (the byte there
+// is 0) returns to the kit's monitor: it ends a run as HLT does, PC moves past
+// it and nothing is pushed. With code there it is an ordinary RST, and the
+// classic machine has no monitor.
+void PushedReturn(TMachine& w, uint16_t target) {
+    w.PC = target;
+    w.Memory[uint16_t(w.SP - 1)] = 0;
+    w.Memory[uint16_t(w.SP - 2)] = 101;
+    w.SP = uint16_t(w.SP - 2);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, Program,
+    ::testing::Values(
+        TProgram{"Rst1ReturnsToTheMonitor", {0xCF}, {}, {}, 1, true, Kit},
+        TProgram{"Rst5ReturnsToTheMonitor", {0xEF}, {}, {}, 1, true, Kit},
+        TProgram{"Rst1WithCodeAtItsVector",
+                 {0xCF},
+                 [](TMachine& m) { m.Memory[0x08] = 0xC9; },
+                 [](TMachine& w) { PushedReturn(w, 0x08); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"Rst5WithCodeAtItsVector",
+                 {0xEF},
+                 [](TMachine& m) { m.Memory[0x28] = 0x3C; },
+                 [](TMachine& w) { PushedReturn(w, 0x28); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"OtherRestartsHaveNoMonitor",
+                 {0xFF},
+                 {},
+                 [](TMachine& w) { PushedReturn(w, 0x38); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"ClassicRst1Restarts", {0xCF}, {}, [](TMachine& w) { PushedReturn(w, 0x08); }},
+        TProgram{"ClassicRst5Restarts", {0xEF}, {}, [](TMachine& w) { PushedReturn(w, 0x28); }}),
+    ByName);
+
 // ---------------------------------------------------------------- conditions and restarts
 
 constexpr const char* ConditionName[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};

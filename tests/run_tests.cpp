@@ -42,7 +42,7 @@ constexpr TMemoryLayout Kit = TMemoryLayout::Kit64K;
 
 // Where a random machine's code lies: all of the classic memory; under
 // 64 KiB the 512 bytes around its top, FF00H to 00FFH, so that runs wrap
-// from FFFFH to 0.
+// from FFFFH to 0 and meet the monitor's vectors at 8 and 28H.
 struct TCodeWindow {
     uint16_t Base;
     unsigned Span;
@@ -73,7 +73,12 @@ TMachine RandomMachine(unsigned seed, TMemoryLayout layout = Classic) {
     for (uint8_t& r : m.Regs)
         r = byte();
     m.Regs[RegH] &= 3; // HL in the code, for PCHL and M
-    if (layout == Kit) m.Regs[RegH] = m.Regs[RegH] & 1 ? 0xFF : 0;
+    if (layout == Kit) {
+        m.Regs[RegH] = m.Regs[RegH] & 1 ? 0xFF : 0;
+        // No code at a vector, often: RST 1 and RST 5 return to the monitor.
+        if (seed % 2) m.Memory[0x08] = 0;
+        if (seed % 3 == 0) m.Memory[0x28] = 0;
+    }
     for (int i = 0; i < 8; i += 2) {
         m.Cond[i] = byte() & 1;
         m.Cond[i + 1] = !m.Cond[i];
@@ -100,10 +105,11 @@ TRunResult OneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore sto
             run.End = TRunEnd::Rule;
             return run;
         }
+        bool monitor = ReturnsToMonitor(m, ReadMemory(m, m.PC));
         bool halted = ExecuteInstruction(m);
         ++run.Executed;
         if (halted && stopsAtHalt) {
-            run.End = TRunEnd::Halt;
+            run.End = monitor ? TRunEnd::Monitor : TRunEnd::Halt;
             return run;
         }
     }
@@ -263,6 +269,13 @@ const TBlockCase BlockCases[] = {
     // STA 2006H writes INR A over the NOP at 2006H, inside its own block.
     {"KitWritesItsOwnBlock",
      {{0x2000, {0x3E, 0x3C, 0x32, 0x06, 0x20, 0x00, 0x00, 0x76, 0xC3, 0x00, 0x20}}},
+     0x2000,
+     Kit},
+    // INR A; RST 1, a return to the monitor while 8 holds 0; then RET is
+    // stored at 8 (over the block there after the first pass), so the next
+    // RST 1 and every later one calls it; JMP 2000H.
+    {"KitMonitorUntilCodeAtItsVector",
+     {{0x2000, {0x3C, 0xCF, 0x3E, 0xC9, 0x32, 0x08, 0x00, 0xCF, 0xC3, 0x00, 0x20}}},
      0x2000,
      Kit},
 };

@@ -1,6 +1,9 @@
 // Run control: Run, Trace Into, Step Over, Run to Cursor and PC here.
 #include "main_window_fixture.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace main_window_test;
 
 namespace {
@@ -70,6 +73,57 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRun) {
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(closed.count(), 1);
 }
+
+// Under 64 KiB, RST 1 and RST 5 with no code at their vector return to the
+// kit's monitor: Run stops there as at a HLT, and nothing is pushed. With
+// code at the vector they call it.
+struct TMonitorCase {
+    const char* Name;
+    uint8_t Restart;
+    uint8_t AtVector;
+    uint16_t EndPC;
+    uint8_t A;
+};
+void PrintTo(const TMonitorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class KitMonitor : public MainWindow, public testing::WithParamInterface<TMonitorCase> {
+  protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        Machine.Layout = TMemoryLayout::Kit64K;
+        ResetMachine(Machine);
+    }
+    void TearDown() override {
+        Machine.Layout = TMemoryLayout::Classic;
+        ResetMachine(Machine);
+        MainWindow::TearDown();
+    }
+};
+
+TEST_P(KitMonitor, RunStopsAtAReturnToTheMonitor) {
+    const TMonitorCase& c = GetParam();
+    const uint8_t program[] = {0x3E, 0x05, c.Restart, 0x3C, 0x76}; // MVI A,5; RST; INR A; HLT
+    std::copy(std::begin(program), std::end(program), Machine.Memory + 0x2000);
+    Machine.Memory[c.Restart & 0x38] = c.AtVector;
+    Machine.PC = 0x2000;
+    Form->RunControl->RunAsm();
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_EQ(Machine.PC, c.EndPC);
+    EXPECT_EQ(Machine.Regs[RegA], c.A);
+    EXPECT_EQ(Machine.SP, 0xFFFF);
+    // A call leaves its return address below the stack.
+    EXPECT_EQ(MakeWord(Machine.Memory[0xFFFE], Machine.Memory[0xFFFD]), c.AtVector ? 0x2003 : 0);
+    EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), ButtonPicture("PLAY.BMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, KitMonitor,
+    testing::Values(TMonitorCase{"Rst1ReturnsToTheMonitor", 0xCF, 0x00, 0x2003, 5},
+                    TMonitorCase{"Rst5ReturnsToTheMonitor", 0xEF, 0x00, 0x2003, 5},
+                    TMonitorCase{"Rst1CallsCodeAtItsVector", 0xCF, 0xC9, 0x2005, 6}),
+    [](const testing::TestParamInfo<TMonitorCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, TraceIntoExecutesOneInstructionAndLeavesTheSelection) {
     Type(100, {"HLT", "MVI A,9"});

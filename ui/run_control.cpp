@@ -90,8 +90,9 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
     RunLastOfSlice(end, false);
     if (end.Halted) return end;
     for (;;) {
-        if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
-            // HLT changes nothing but PC, so the state before it is at hand.
+        if (EndedByProgram(RunUntilHalt(Machine, RunBatch).End)) {
+            // HLT, and a return to the monitor, change nothing but PC, so the
+            // state before it is at hand.
             uint16_t pc = HaltAddress(Machine, Machine.PC);
             end.Halted = true;
             end.Before = TRegisterPanel::ReadRegisters();
