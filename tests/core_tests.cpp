@@ -252,6 +252,27 @@ TEST_F(MachineState, FetchByteUnder64KiBWrapsAfterFFFF) {
     EXPECT_EQ(m.PC, 1);
 }
 
+// Run to Cursor replays from such a copy, so nothing of the state may be
+// missing from it: every field but the instruction texts, and the memory the
+// layout uses.
+TEST_F(MachineState, CopyMachineStateCopiesEverythingButTheTextsAndUnusedMemory) {
+    for (TMemoryLayout layout : {TMemoryLayout::Classic, TMemoryLayout::Kit64K}) {
+        m.Layout = layout;
+        ResetMachine(m);
+        Busy();
+        for (int a = 0; a < MemorySizeOf(m); a += 7)
+            m.Memory[a] = uint8_t(a / 7);
+        m.SP = 0x1234, m.PC = 0x2345, m.AsmAddress = 0x3456, m.AC = 1;
+        auto copy = std::make_unique<TMachine>();
+        std::memset(static_cast<void*>(copy.get()), 0x5A, sizeof *copy);
+        CopyMachineState(m, *copy);
+        std::memcpy(copy->Mnemonics, m.Mnemonics, sizeof m.Mnemonics);
+        std::memcpy(copy->Memory + MemorySizeOf(m), m.Memory + MemorySizeOf(m),
+                    size_t(MemoryCapacity - MemorySizeOf(m)));
+        ExpectMachine(m, *copy);
+    }
+}
+
 TEST(Words, MakeWordAndSplitWord) {
     EXPECT_EQ(MakeWord(255, 255), 65535);
     EXPECT_EQ(MakeWord(1, 0), 256);

@@ -1,8 +1,12 @@
 // Run control: Run, Trace Into, Step Over, Run to Cursor and PC here.
 #include "main_window_fixture.h"
 
+#include "core/console.h"
+
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace main_window_test;
 
@@ -361,6 +365,35 @@ INSTANTIATE_TEST_SUITE_P(
                         104,
                         107}),
     [](const testing::TestParamInfo<TCursorCase>& info) { return std::string(info.param.Name); });
+
+std::vector<std::string>& ConsoleLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void CaptureConsoleLine(std::string_view line) {
+    ConsoleLines().emplace_back(line);
+}
+
+// Run to Cursor replays the end of its last slice to learn what the panel
+// showed before the instruction that took PC past the target, and runs that
+// instruction again: still, each instruction's console line is written once.
+// Here RIM (rejected) runs 29952 times in a loop long enough for several
+// copies of the machine to replay from, then the target line's EI (rejected
+// too) takes PC past it.
+TEST_F(MainWindow, RunToCursorWritesEachConsoleLineOnce) {
+    Type(100, {"LXI B,0", "RIM", "INX B", "MOV A,B", "CPI 117", "JNZ 103", "EI"});
+    ClickAddress(111);
+    ConsoleLines().clear();
+    TConsoleSink saved = ConsoleSink();
+    SetConsoleSink(CaptureConsoleLine);
+    Key(Qt::Key_F4);
+    SetConsoleSink(saved);
+    EXPECT_EQ(Machine.PC, 112);
+    const std::vector<std::string>& lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Invalid intruction"), 117 * 256);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "invalid instruction"), 1);
+    EXPECT_EQ(lines.size(), 117u * 256 + 1);
+}
 
 TEST_F(MainWindow, RunToCursorWithNothingSelectedDoesNothing) {
     Key(Qt::Key_F4);

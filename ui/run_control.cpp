@@ -20,8 +20,26 @@ namespace {
 
 // The run loops execute this many instructions between two looks at the clock.
 constexpr int RunBatch = 4096;
+// Run to Cursor keeps a copy of the machine to replay from, once every this
+// many batches: the copy (64 KiB under the kit's layout) then costs about a
+// hundredth of the batches, and the replay at the end stays short.
+constexpr int CheckpointBatches = 16;
 // Events are handled, and the screen painted, once per slice of run time.
 constexpr qint64 SliceNanoseconds = 10'000'000;
+
+// While it lives, the console drops what it is given.
+class TMutedConsole {
+  public:
+    TMutedConsole() : Saved(ConsoleSink()) {
+        SetConsoleSink([](std::string_view) {});
+    }
+    ~TMutedConsole() { SetConsoleSink(Saved); }
+    TMutedConsole(const TMutedConsole&) = delete;
+    TMutedConsole& operator=(const TMutedConsole&) = delete;
+
+  private:
+    TConsoleSink Saved;
+};
 
 } // namespace
 
@@ -29,7 +47,7 @@ TRunControl::TRunControl(TDialogs& dialogs, TProgramListing& listing, TRegisterP
                          TMemoryView& memory, QToolButton* runButton, QWidget* window,
                          QObject* parent)
     : QObject(parent), Dialogs(dialogs), Listing(listing), Registers(registers), Memory(memory),
-      RunButton(runButton) {
+      RunButton(runButton), Checkpoint(std::make_unique<TMachine>()) {
     new TFramePacer(window);
 }
 
@@ -197,27 +215,36 @@ void TRunControl::RunToCursor() {
 }
 
 // One slice of Run to Cursor. It may end after any instruction, the one that
-// takes PC past the target; then the batch is replayed from a copy of the
-// machine to learn what the panel showed before that instruction.
+// takes PC past the target; then the run is replayed from the last copy of
+// the machine to learn what the panel showed before that instruction.
 void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
     QElapsedTimer clock;
     clock.start();
-    for (bool first = true;; first = false) {
-        const TMachine start = Machine;
+    int sinceCheckpoint = 0; // instructions run since the copy
+    for (int batch = 0;; ++batch) {
+        if (batch % CheckpointBatches == 0) {
+            CopyMachineState(Machine, *Checkpoint);
+            sinceCheckpoint = 0;
+        }
         TRunResult run = RunThroughAddress(Machine, RunBatch, target);
+        sinceCheckpoint += run.Executed;
         if (run.End == TRunEnd::Rule) {
-            // A slice of one instruction is compared with the panel's own texts.
-            if (first && run.Executed == 1) return;
-            Machine = start;
-            TConsoleSink sink = ConsoleSink();
-            SetConsoleSink([](std::string_view) {}); // its lines are out already
-            RunThroughAddress(Machine, run.Executed - 1, target);
-            SetConsoleSink(sink);
-            break;
+            // A slice of one instruction is compared with the panel's own
+            // texts; nothing run since the copy leaves nothing to replay.
+            if ((batch == 0 && run.Executed == 1) || sinceCheckpoint == 0) return;
+            CopyMachineState(*Checkpoint, Machine);
+            TMutedConsole muted; // the lines are out already, the last one's too
+            RunThroughAddress(Machine, sinceCheckpoint - 1, target);
+            RunLastOfCursorSlice(end);
+            return;
         }
         if (clock.nsecsElapsed() >= SliceNanoseconds) break;
     }
-    // The slice's last instruction, with the panel's state before it.
+    RunLastOfCursorSlice(end);
+}
+
+// The slice's last instruction, with the panel's state before it.
+void TRunControl::RunLastOfCursorSlice(TSliceEnd& end) {
     end.Before = TRegisterPanel::ReadRegisters();
     end.HaveBefore = true;
     ExecuteInstruction(Machine);

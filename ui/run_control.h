@@ -6,9 +6,12 @@
 
 #include "register_panel.h"
 
+#include "core/machine.h"
+
 #include <QObject>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QToolButton;
@@ -60,6 +63,7 @@ class TRunControl : public QObject {
     TSliceEnd RunSlice();
     void RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore);
     void RunToCursorSlice(uint16_t target, TSliceEnd& end);
+    void RunLastOfCursorSlice(TSliceEnd& end);
     void ShowSlice(const TSliceEnd& end);
     void SetRunPicture(const char* bareName);
     void UpdateLedsIfShown();
@@ -70,6 +74,8 @@ class TRunControl : public QObject {
     TRegisterPanel& Registers;
     TMemoryView& Memory;
     QToolButton* RunButton;
+    // Run to Cursor's copy of the machine, which it replays from.
+    std::unique_ptr<TMachine> Checkpoint;
     bool Closing = false;
     bool PictureFailureReported = false;
     int RunToCursorDepth = 0;
