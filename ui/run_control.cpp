@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -24,8 +25,15 @@ constexpr int RunBatch = 4096;
 // many batches: the copy (64 KiB under the kit's layout) then costs about a
 // hundredth of the batches, and the replay at the end stays short.
 constexpr int CheckpointBatches = 16;
-// Events are handled, and the screen painted, once per slice of run time.
+// Events are handled, and the screen painted, once per slice of run time:
+// 10 ms, and longer, up to 40 ms, while the display pass and the events after
+// a slice take more than a twentieth of the time, as where painting is slow;
+// shorter again, down to 10 ms, once they take less than a fortieth.
 constexpr qint64 SliceNanoseconds = 10'000'000;
+constexpr qint64 LongestSliceNanoseconds = 40'000'000;
+// A command run meanwhile (a dialog held open) counts for no more than a
+// twentieth of the longest slice.
+constexpr qint64 LongestPassNanoseconds = LongestSliceNanoseconds / 20;
 
 // While it lives, the console drops what it is given.
 class TMutedConsole {
@@ -47,7 +55,7 @@ TRunControl::TRunControl(TDialogs& dialogs, TProgramListing& listing, TRegisterP
                          TMemoryView& memory, QToolButton* runButton, QWidget* window,
                          QObject* parent)
     : QObject(parent), Dialogs(dialogs), Listing(listing), Registers(registers), Memory(memory),
-      RunButton(runButton), Checkpoint(std::make_unique<TMachine>()) {
+      RunButton(runButton), Checkpoint(std::make_unique<TMachine>()), Slice(SliceNanoseconds) {
     new TFramePacer(window);
 }
 
@@ -78,6 +86,28 @@ void TRunControl::ShowSlice(const TSliceEnd& end) {
     Registers.ShowRegisters(end.HaveBefore ? &end.Before : nullptr);
     Memory.RefreshWrittenMemory();
     UpdateLedsIfShown();
+}
+
+void TRunControl::ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds,
+                                           bool handleEvents) {
+    QElapsedTimer clock;
+    clock.start();
+    unsigned commands = Commands;
+    ShowSlice(end);
+    if (handleEvents) QCoreApplication::processEvents();
+    // A run command given meanwhile (the second Run) says nothing of the
+    // displays.
+    if (Commands != commands) return;
+    // Averaged over the last few slices, since a frame is painted after
+    // every other one.
+    qint64 pass = std::min(clock.nsecsElapsed(), LongestPassNanoseconds);
+    bool first = RecentRun == 0;
+    RecentPass = first ? pass : (3 * RecentPass + pass) / 4;
+    RecentRun = first ? ranNanoseconds : (3 * RecentRun + ranNanoseconds) / 4;
+    if (20 * RecentPass > RecentRun + RecentPass)
+        Slice = std::min(Slice * 5 / 4, LongestSliceNanoseconds);
+    else if (40 * RecentPass < RecentRun + RecentPass)
+        Slice = std::max(Slice * 4 / 5, SliceNanoseconds);
 }
 
 void TRunControl::EndRunAfterFailure(const std::exception& e) {
@@ -120,7 +150,7 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
             end.Line = Listing.FormatListingLine();
             return end;
         }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+        if (clock.nsecsElapsed() >= Slice) {
             RunLastOfSlice(end, true);
             return end;
         }
@@ -128,6 +158,7 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
 }
 
 void TRunControl::RunAsm() {
+    ++Commands;
     if (RunToCursorActive() && !Running) { // Run stops a Run to Cursor loop
         StopRunToCursor = true;
         return;
@@ -137,10 +168,11 @@ void TRunControl::RunAsm() {
     bool halted = false;
     try {
         while (Running && !halted && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
             TSliceEnd end = RunSlice();
             halted = end.Halted;
-            ShowSlice(end);
-            if (!halted) QCoreApplication::processEvents();
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted);
         }
     } catch (const std::exception& e) {
         EndRunAfterFailure(e);
@@ -151,6 +183,7 @@ void TRunControl::RunAsm() {
 }
 
 void TRunControl::TraceInto() {
+    ++Commands;
     ExecuteInstruction(Machine);
     Registers.RefreshRegisters();
     Memory.RefreshWrittenMemory();
@@ -158,6 +191,7 @@ void TRunControl::TraceInto() {
 }
 
 void TRunControl::StepOver() {
+    ++Commands;
     Running = !Running;
     Listing.SelectCurrentLine();
     uint16_t spBefore = Machine.SP;
@@ -191,6 +225,7 @@ void TRunControl::StepOver() {
 }
 
 void TRunControl::RunToCursor() {
+    ++Commands;
     if (RunToCursorActive()) { // a second Run to Cursor stops the first
         StopRunToCursor = true;
         return;
@@ -202,10 +237,11 @@ void TRunControl::RunToCursor() {
     StopRunToCursor = false;
     try {
         while (Machine.PC <= target && !StopRunToCursor && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
             TSliceEnd end;
             RunToCursorSlice(target, end);
-            ShowSlice(end);
-            QCoreApplication::processEvents();
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), true);
         }
     } catch (const std::exception& e) {
         Dialogs.Error(QString::fromLocal8Bit(e.what()));
@@ -238,7 +274,7 @@ void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
             RunLastOfCursorSlice(end);
             return;
         }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) break;
+        if (clock.nsecsElapsed() >= Slice) break;
     }
     RunLastOfCursorSlice(end);
 }
