@@ -27,20 +27,25 @@ bool PrepareMachine(benchmark::State& state, TMachine& m, const TBenchMix& mix =
     return true;
 }
 
-void RunMix(benchmark::State& state, const TBenchMix& mix) {
+// The mix in runs of 4096, moved by `offset` under 64 KiB when not 0.
+void RunMix(benchmark::State& state, const TBenchMix& mix, uint16_t offset = 0) {
     TMachine m{};
     if (!PrepareMachine(state, m, mix)) return;
-    m.PC = mix.Address;
+    if (offset && !PlaceBenchMix(m, mix, offset)) {
+        state.SkipWithError("the benchmark program does not assemble");
+        return;
+    }
+    m.PC = uint16_t(mix.Address + offset);
     // Runs of the length the run commands use between two looks at the clock.
     constexpr int Batch = 4096;
     bool left = false;
     for (auto _ : state) {
-        m.Memory[mix.CounterAddress + 1] = 1; // never reaches its HLT
+        m.Memory[mix.CounterAddress + offset + 1] = 1; // never reaches its HLT
         left |= RunUntilHalt(m, Batch).Executed != Batch;
         benchmark::DoNotOptimize(m);
     }
     // A program that halted or ran off its end measured something else.
-    if (left || m.PC < mix.Address || m.PC >= mix.End)
+    if (left || m.PC < mix.Address + offset || m.PC >= mix.End + offset)
         state.SkipWithError("the benchmark program left its loop");
     state.SetItemsProcessed(state.iterations() * Batch);
     state.SetLabel("instructions");
@@ -55,6 +60,12 @@ void BM_CoreMemory(benchmark::State& state) {
     RunMix(state, BenchMixes[1]);
 }
 BENCHMARK(BM_CoreMemory);
+
+// BM_Core's loop under 64 KiB, at the address of a kit program.
+void BM_Core64K(benchmark::State& state) {
+    RunMix(state, BenchMixes[0], BenchKitAddress - BenchProgramAddress);
+}
+BENCHMARK(BM_Core64K);
 
 void BM_Assemble(benchmark::State& state) {
     TMachine m{};

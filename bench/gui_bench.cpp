@@ -18,20 +18,24 @@
 namespace {
 
 // The main window with the program typed in, the I/O window shown, and the
-// number of instructions a run of the program executes up to its HLT.
+// number of instructions a run of the program executes up to its HLT. Under
+// 64 KiB the program sits where a kit program does, Offset bytes on.
 struct TBench {
     TScriptedDialogs Dialogs;
     std::unique_ptr<TForm1> Form;
     std::unique_ptr<TIOForm> Io;
     int64_t Instructions = 0;
+    uint16_t Offset = 0;
 
-    explicit TBench(benchmark::State& state) {
+    explicit TBench(benchmark::State& state, TMemoryLayout layout = TMemoryLayout::Classic) {
         Form = std::make_unique<TForm1>(Dialogs);
         Io = std::make_unique<TIOForm>(Dialogs);
         IOForm = Io.get();
         Form->show();
         Form->ToggleInOut(false);
-        if (!AssembleBenchProgram(Machine)) {
+        if (layout == TMemoryLayout::Kit64K) Offset = BenchKitAddress - BenchProgramAddress;
+        if (Offset ? !PlaceBenchMix(Machine, BenchMixes[0], Offset)
+                   : !AssembleBenchProgram(Machine)) {
             state.SkipWithError("the benchmark program does not assemble");
             return;
         }
@@ -39,24 +43,28 @@ struct TBench {
         Form->Memory->FillMemoryView();
         Restart();
         TMachine copy = Machine;
+        TRunResult run;
         do
-            ++Instructions;
-        while (!ExecuteInstruction(copy));
+            Instructions += (run = RunUntilHalt(copy, 1 << 20)).Executed;
+        while (!EndedByProgram(run.End));
     }
     ~TBench() {
         Form.reset();
         IOForm = nullptr;
+        Machine.Layout = TMemoryLayout::Classic; // for the benchmarks after this one
+        ResetMachine(Machine);
     }
-    // A run of about 20 million instructions, long enough that what a run
+    // A run of about 100 million instructions, long enough that what a run
     // costs once (pictures, the first paint) does not count.
-    static void Restart() {
+    void Restart() const {
         SetCounter();
-        Machine.PC = BenchProgramAddress;
+        Machine.PC = uint16_t(BenchProgramAddress + Offset);
     }
-    static void SetCounter() {
-        Machine.Memory[BenchCounterAddress] = 0;
-        Machine.Memory[BenchCounterAddress + 1] = 20;
+    void SetCounter() const {
+        Machine.Memory[BenchCounterAddress + Offset] = 0;
+        Machine.Memory[BenchCounterAddress + Offset + 1] = 100;
     }
+    uint16_t HaltAddress() const { return uint16_t(BenchHaltAddress + Offset); }
     int Row(uint16_t address) const {
         for (int row = 0; row < Form->Listing->ListBox1->count(); ++row)
             if (Form->Listing->LineAddress(row) == address) return row;
@@ -78,7 +86,7 @@ void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TStart st
         start();
         TMachine copy = Machine;
         clock.start();
-        while (RunUntilHalt(copy, 4096).End != TRunEnd::Halt) {
+        while (!EndedByProgram(RunUntilHalt(copy, 4096).End)) {
         }
         coreNanoseconds += clock.nsecsElapsed();
         state.ResumeTiming();
@@ -90,14 +98,23 @@ void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TStart st
     state.SetItemsProcessed(state.iterations() * instructions);
 }
 
-void BM_Run(benchmark::State& state) {
-    TBench b(state);
-    MeasureAgainstCore(state, b.Instructions, TBench::Restart,
-                       [&] { b.Form->RunControl->RunAsm(); });
-    if (b.Form->RunControl->Running || Machine.PC != BenchHaltAddress + 1)
+void RunToHalt(benchmark::State& state, TMemoryLayout layout) {
+    TBench b(state, layout);
+    MeasureAgainstCore(
+        state, b.Instructions, [&] { b.Restart(); }, [&] { b.Form->RunControl->RunAsm(); });
+    if (b.Form->RunControl->Running || Machine.PC != b.HaltAddress() + 1)
         state.SkipWithError("the run did not end at the program's HLT");
 }
+
+void BM_Run(benchmark::State& state) {
+    RunToHalt(state, TMemoryLayout::Classic);
+}
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Run64K(benchmark::State& state) {
+    RunToHalt(state, TMemoryLayout::Kit64K);
+}
+BENCHMARK(BM_Run64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunToCursor(benchmark::State& state) {
     TBench b(state);
@@ -105,7 +122,7 @@ void BM_RunToCursor(benchmark::State& state) {
     MeasureAgainstCore(
         state, b.Instructions,
         [&] {
-            TBench::Restart();
+            b.Restart();
             b.Form->Listing->ListBox1->setCurrentRow(row);
         },
         [&] { b.Form->RunControl->RunToCursor(); });
@@ -123,7 +140,7 @@ void BM_StepOver(benchmark::State& state) {
     MeasureAgainstCore(
         state, b.Instructions + 1,
         [&] {
-            TBench::SetCounter();
+            b.SetCounter();
             Machine.PC = callAddress;
         },
         [&] { b.Form->RunControl->StepOver(); });

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "asm/assembler.h"
+#include "core/blocks.h"
 #include "core/machine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -134,4 +136,28 @@ inline bool AssembleBenchMix(TMachine& m, const TBenchMix& mix) {
 
 inline bool AssembleBenchProgram(TMachine& m) {
     return AssembleBenchMix(m, BenchMixes[0]);
+}
+
+// Where a kit program sits under 64 KiB.
+inline constexpr uint16_t BenchKitAddress = 0x2000;
+
+// The same mix moved by `offset` bytes, with every address operand moved
+// alike, in a machine under 64 KiB (after New): the same loop where a kit
+// program sits. The mixes' three-byte operands are all addresses.
+inline bool PlaceBenchMix(TMachine& m, const TBenchMix& mix, uint16_t offset) {
+    TMachine classic = m;
+    classic.Layout = TMemoryLayout::Classic;
+    ResetMachine(classic);
+    if (!AssembleBenchMix(classic, mix)) return false;
+    m.Layout = TMemoryLayout::Kit64K;
+    ResetMachine(m);
+    std::copy_n(classic.Memory, ClassicMemorySize, m.Memory + offset);
+    for (int a = mix.Address; a < mix.End; a += InstructionLength(classic.Memory[a])) {
+        if (InstructionLength(classic.Memory[a]) != 3) continue;
+        uint16_t operand =
+            uint16_t(MakeWord(classic.Memory[a + 2], classic.Memory[a + 1]) + offset);
+        m.Memory[offset + a + 1] = SplitWord(operand).Low;
+        m.Memory[offset + a + 2] = SplitWord(operand).High;
+    }
+    return true;
 }

@@ -51,32 +51,39 @@ void TBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
     }
 }
 
-const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStepTable& table) {
-    TBlock& b = Blocks[start];
+int DecodeBlock(const TMachine& m, uint16_t start, unsigned codeEnd, TRuleAddresses rules,
+                TBlock& b, const TStepTable& table) {
     unsigned pc = start;
     unsigned last = start;
     int count = 0;
     uint8_t op = 0;
-    while (count < TBlock::MaxInstructions && !RuleAddresses.Holds(pc)) {
+    while (count < TBlock::MaxInstructions && !rules.Holds(pc)) {
         op = m.Memory[pc];
-        if (pc + InstructionLength(op) > CodeSize) break;
+        if (pc + InstructionLength(op) > codeEnd) break;
         last = pc;
         DecodeInstruction(m, pc, b.Steps[count++], table);
         if (EndsBlock(op)) break;
     }
-    if (count == 0) return nullptr;
+    if (count == 0) return 0;
     op = m.Memory[last];
     if (!EndsBlock(op))
         b.Steps[count] = {AlwaysRecordsWrite(op) ? table.EndKeepingWrite : table.EndNoWrite, 0,
                           uint16_t(pc), 0};
     for (int k = 0; k < count; ++k)
         b.Steps[k].After = uint16_t(count - 1 - k);
-    for (unsigned a = start; a < pc; ++a) {
+    b.Count = uint8_t(count);
+    b.Bytes = uint8_t(pc - start);
+    return b.Bytes;
+}
+
+const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStepTable& table) {
+    TBlock& b = Blocks[start];
+    int bytes = DecodeBlock(m, start, CodeSize, RuleAddresses, b, table);
+    if (bytes == 0) return nullptr;
+    for (int a = start; a < start + bytes; ++a) {
         Covered[a] = 1;
         Decoded[a] = m.Memory[a];
     }
-    b.Count = uint8_t(count);
-    b.Bytes = uint8_t(pc - start);
     return &b;
 }
 
@@ -87,4 +94,68 @@ void TBlockCache::Drop(uint16_t address) {
         if (b.Count && s + b.Bytes > address) b.Count = 0;
     }
     Covered[address] = 0;
+}
+
+void TKitBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
+    if (ruleAddresses != RuleAddresses) {
+        Clear();
+        RuleAddresses = ruleAddresses;
+        return;
+    }
+    // From the end, since a release moves the last block into its place.
+    for (size_t k = Live.size(); k-- > 0;) {
+        TPooledBlock* b = Live[k];
+        if (std::memcmp(m.Memory + b->Start, b->Code, b->Bytes) != 0) Release(b);
+    }
+}
+
+const TBlock* TKitBlockCache::Decode(const TMachine& m, uint16_t start, const TStepTable& table) {
+    if (Live.size() >= MaxBlocks) Clear();
+    if (!Free) {
+        constexpr size_t ChunkBlocks = 256;
+        Chunks.push_back(std::make_unique<TPooledBlock[]>(ChunkBlocks));
+        TPooledBlock* chunk = Chunks.back().get();
+        for (size_t k = 0; k < ChunkBlocks; ++k) {
+            chunk[k].NextFree = Free;
+            Free = &chunk[k];
+        }
+    }
+    TPooledBlock* b = Free;
+    int bytes = DecodeBlock(m, start, CodeEnd, RuleAddresses, *b, table);
+    if (bytes == 0) return nullptr; // the block stays free
+    Free = b->NextFree;
+    b->Start = start;
+    std::memcpy(b->Code, m.Memory + start, size_t(bytes));
+    for (int a = start; a < start + bytes; ++a)
+        ++Covered[a];
+    b->LiveIndex = uint32_t(Live.size());
+    Live.push_back(b);
+    Slots[start] = b;
+    Counts[start] = b->Count;
+    return b;
+}
+
+void TKitBlockCache::Drop(uint16_t address) {
+    for (int s = std::max(0, address - WidestBlock + 1); s <= address; ++s)
+        if (TPooledBlock* b = Slots[s]; b && s + b->Bytes > address) Release(b);
+}
+
+// A released block may still be the one running: its steps stay as they are
+// until a later Decode takes it again, which happens only between blocks.
+void TKitBlockCache::Release(TPooledBlock* b) {
+    Slots[b->Start] = nullptr;
+    Counts[b->Start] = 0;
+    for (int a = b->Start; a < b->Start + b->Bytes; ++a)
+        --Covered[a];
+    TPooledBlock* last = Live.back();
+    Live[b->LiveIndex] = last;
+    last->LiveIndex = b->LiveIndex;
+    Live.pop_back();
+    b->NextFree = Free;
+    Free = b;
+}
+
+void TKitBlockCache::Clear() {
+    while (!Live.empty())
+        Release(Live.back());
 }

@@ -6,6 +6,8 @@
 #include "machine.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // The bytes of an instruction, from its opcode. A rejected opcode is one
 // byte: it fetches no operand.
@@ -102,11 +104,21 @@ struct TRuleAddresses {
     bool operator==(const TRuleAddresses&) const = default;
 };
 
-// The blocks decoded from memory. A block never holds byte 1024, so PC only
-// wraps between blocks. A write into a block's bytes drops the block; memory
-// changed outside a run (edits, Open, another machine) is found by comparing
-// memory with the bytes the blocks were decoded from, at the start of each
-// run that uses the cache.
+// Decodes the block that starts at start into b: straight-line instructions
+// up to the one that ends it, none at a rule address and none reaching
+// codeEnd, the last byte of memory, so that PC wraps only between blocks.
+// Returns its bytes; 0, with b untouched, when no block can start there.
+int DecodeBlock(const TMachine& m, uint16_t start, unsigned codeEnd, TRuleAddresses rules,
+                TBlock& b, const TStepTable& table);
+
+// The widest block: sixteen instructions of three bytes.
+constexpr int WidestBlock = 3 * TBlock::MaxInstructions;
+
+// The blocks decoded from the classic memory. A block never holds byte 1024,
+// so PC only wraps between blocks. A write into a block's bytes drops the
+// block; memory changed outside a run (edits, Open, another machine) is found
+// by comparing memory with the bytes the blocks were decoded from, at the
+// start of each run that uses the cache.
 class TBlockCache {
   public:
     // Drops every block whose bytes differ from m's memory now, and every
@@ -149,7 +161,6 @@ class TBlockCache {
 
   private:
     static constexpr int CodeSize = ClassicMemorySize - 1; // blocks hold bytes 0..1023
-    static constexpr int WidestBlock = 3 * TBlock::MaxInstructions;
 
     const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);
     void Drop(uint16_t address);
@@ -161,4 +172,85 @@ class TBlockCache {
     uint8_t Covered[65536 + 1];
     // Memory as the blocks holding each byte were decoded from it.
     alignas(8) uint8_t Decoded[CodeSize];
+};
+
+// The blocks decoded from the kit's 64 KiB. A place for a block at every
+// address would take 18 MB for each kind of run, so blocks are taken from a
+// pool as they are decoded and each address keeps a pointer to its own.
+// Resync and the clear on new rule addresses go through the decoded blocks
+// only, so they cost in proportion to the code that ran, not to memory. A
+// block never holds byte 65535, so PC only wraps between blocks.
+class TKitBlockCache {
+  public:
+    TKitBlockCache() = default;
+    TKitBlockCache(const TKitBlockCache&) = delete;
+    TKitBlockCache& operator=(const TKitBlockCache&) = delete;
+
+    // Drops every block whose bytes differ from m's memory now, and every
+    // block when the run's rule addresses differ from the last run's.
+    void Resync(const TMachine& m, TRuleAddresses ruleAddresses);
+
+    // The block that starts at pc, decoded now if there is none; null where
+    // none can start (an instruction reaching 65535, or a rule address).
+    const TBlock* Find(const TMachine& m, unsigned pc, const TStepTable& table) {
+        if (Counts[pc]) [[likely]]
+            return Slots[pc];
+        return Decode(m, uint16_t(pc), table);
+    }
+
+    // The instructions of the block that starts at pc, 0 when none does,
+    // and its steps. Kept apart, so that a jump can test the count without
+    // waiting for the block's address. PC is always below 65536.
+    unsigned CountAt(unsigned pc) const { return Counts[pc]; }
+    const TDecodedStep* StepsAt(unsigned pc) const { return Slots[pc]->Steps; }
+
+    // A write of one or two bytes at address: true when it changed decoded
+    // code, which is then dropped.
+    bool Wrote(uint16_t address) {
+        if (!Covered[address]) [[likely]]
+            return false;
+        Drop(address);
+        return true;
+    }
+    bool WroteWord(uint16_t address) {
+        // As in the classic cache; no block holds 65535, so a word there
+        // has only its second byte, at 0, to look at.
+        uint16_t both;
+        std::memcpy(&both, &Covered[address], sizeof both);
+        if (!both && address != 0xFFFF) [[likely]]
+            return false;
+        bool first = Wrote(address);
+        bool second = Wrote(uint16_t(address + 1));
+        return first || second;
+    }
+
+    // Past this many blocks the cache starts afresh, so a program that
+    // jumps all over memory cannot fill the process.
+    static constexpr size_t MaxBlocks = 8192;
+
+  private:
+    static constexpr unsigned CodeEnd = KitMemorySize - 1; // blocks hold bytes 0..65534
+
+    struct TPooledBlock : TBlock {
+        uint16_t Start;
+        uint32_t LiveIndex;        // its place in Live
+        uint8_t Code[WidestBlock]; // the bytes it was decoded from
+        TPooledBlock* NextFree;
+    };
+
+    const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);
+    void Drop(uint16_t address);
+    void Release(TPooledBlock* b);
+    void Clear();
+
+    TRuleAddresses RuleAddresses;
+    // The block that starts at each address, or null, and its Count.
+    TPooledBlock* Slots[KitMemorySize] = {};
+    uint8_t Counts[KitMemorySize] = {};
+    // How many blocks hold each byte; one more for the two-byte load at
+    // 65535.
+    uint8_t Covered[KitMemorySize + 1] = {};
+    std::vector<TPooledBlock*> Live;
+    std::vector<std::unique_ptr<TPooledBlock[]>> Chunks;
+    TPooledBlock* Free = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 // The steps of the instructions, each given its operand as decoded. Those
 // that change PC take it as a reference to the run's local copy.
@@ -248,8 +249,11 @@ struct TReturnRule {
     TRuleAddresses Addresses() const { return {ReturnAddress, ReturnAddress}; }
 };
 
-// Each kind of run has its own steps, so its own cache of blocks naming them.
-template <class TRule> TBlockCache BlockCache;
+// Each kind of run has its own steps for each layout, so its own cache of
+// blocks naming them.
+template <int Size>
+using TCacheFor = std::conditional_t<Size == KitMemorySize, TKitBlockCache, TBlockCache>;
+template <int Size, class TRule> TCacheFor<Size> BlockCache;
 
 // A run's copy of the machine's registers, flags, SP and write record, which
 // the compiler can keep in host registers for the whole run; memory and the
@@ -327,15 +331,15 @@ inline uint8_t Byte(const TDecodedStep* d) {
 }
 // After a step that wrote memory: on to the block's next step, unless the
 // write changed decoded code, which ends the block after this instruction.
-template <class TState>
-[[gnu::always_inline]] inline const void* AfterWrite(TBlockCache& cache, const TState& m,
+template <class TCache, class TState>
+[[gnu::always_inline]] inline const void* AfterWrite(TCache& cache, const TState& m,
                                                      const TDecodedStep*& d, const void* cut) {
     if (cache.Wrote(m.WriteAddress)) [[unlikely]]
         return cut;
     return (++d)->Step;
 }
-template <class TState>
-[[gnu::always_inline]] inline const void* AfterWordWrite(TBlockCache& cache, const TState& m,
+template <class TCache, class TState>
+[[gnu::always_inline]] inline const void* AfterWordWrite(TCache& cache, const TState& m,
                                                          const TDecodedStep*& d, const void* cut) {
     if (cache.WroteWord(m.WriteAddress)) [[unlikely]]
         return cut;
@@ -346,18 +350,29 @@ template <class TState>
 // at pc when it is decoded and the count can take it whole, else to the
 // boundary between blocks, which decides. No block starts where the rule
 // may stop the run.
-[[gnu::always_inline]] inline const void* Enter(const TBlockCache& cache, bool cached, unsigned pc,
+template <class TCache>
+[[gnu::always_inline]] inline const void* Enter(const TCache& cache, bool cached, unsigned pc,
                                                 int& left, const TDecodedStep*& d,
                                                 const void* boundary) {
     if (!cached) return boundary;
-    const TBlock* b = cache.At(pc);
-    // An empty slot has Count 0, which the unsigned compare puts above left.
-    if (b && unsigned(b->Count) - 1 < unsigned(left)) {
-        left -= b->Count;
-        d = b->Steps;
-        return d->Step;
+    if constexpr (requires { cache.CountAt(pc); }) {
+        unsigned n = cache.CountAt(pc);
+        if (n - 1 < unsigned(left)) {
+            left -= n;
+            d = cache.StepsAt(pc);
+            return d->Step;
+        }
+        return boundary;
+    } else {
+        const TBlock* b = cache.At(pc);
+        // An empty slot has Count 0, which the unsigned compare puts above left.
+        if (b && unsigned(b->Count) - 1 < unsigned(left)) {
+            left -= b->Count;
+            d = b->Steps;
+            return d->Step;
+        }
+        return boundary;
     }
-    return boundary;
 }
 
 // A run: between two blocks (or two instructions taken alone) the rule and
@@ -409,7 +424,7 @@ template <bool Cached, int Size, class TRule>
     };
     // clang-format on
     static const TStepTable Table{Steps, &&EndNoWrite, &&EndKeepingWrite};
-    TBlockCache& cache = BlockCache<TRule>;
+    auto& cache = BlockCache<Size, TRule>;
     constexpr bool cached = Cached;
     if (cached) cache.Resync(machine, rule.Addresses());
     TRunState<Size> m(machine);
@@ -644,7 +659,7 @@ Boundary:
     OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CZ
     OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
-    OpCF: Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
+    OpCF: if (ReturnsToMonitor(m, 0xCF)) goto Monitor; Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
     OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
     OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNC
@@ -676,7 +691,7 @@ Boundary:
     OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPE
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
-    OpEF: Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
+    OpEF: if (ReturnsToMonitor(m, 0xEF)) goto Monitor; Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
     OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
     OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JP
@@ -717,12 +732,21 @@ Halted:
     pc = d->Next;
     if (TRule::StopsAtHalt) goto HaltEnd;
     goto Boundary;
+Monitor: // as HLT, and nothing is pushed
+    m.WriteKind = WriteNone;
+    pc = d->Next;
+    if (TRule::StopsAtHalt) goto MonitorEnd;
+    goto Boundary;
     // clang-format on
 
 HaltEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Halt};
+MonitorEnd:
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
+    return {count - left, TRunEnd::Monitor};
 RuleEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
@@ -737,8 +761,10 @@ CountEnd:
 // so that neither tests which it is. Each layout has its own loops.
 template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule rule) {
     if (count <= 0) return {};
-    if (machine.Layout == TMemoryLayout::Kit64K)
+    if (machine.Layout == TMemoryLayout::Kit64K) {
+        if (count >= ShortestCachedRun) return RunSteps<true, KitMemorySize>(machine, count, rule);
         return RunSteps<false, KitMemorySize>(machine, count, rule);
+    }
     if (count >= ShortestCachedRun) return RunSteps<true, ClassicMemorySize>(machine, count, rule);
     return RunSteps<false, ClassicMemorySize>(machine, count, rule);
 }
@@ -746,7 +772,7 @@ template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule 
 } // namespace
 
 bool ExecuteInstruction(TMachine& m) {
-    return Run(m, 1, TPlainRule{}).End == TRunEnd::Halt;
+    return EndedByProgram(Run(m, 1, TPlainRule{}).End);
 }
 
 TRunResult RunUntilHalt(TMachine& m, int count) {

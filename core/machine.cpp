@@ -22,3 +22,18 @@ void ResetMachine(TMachine& m) {
     std::copy(std::begin(flagsClear), std::end(flagsClear), m.Cond);
     m.AC = 0;
 }
+
+void CopyMachineState(const TMachine& from, TMachine& to) {
+    to.SP = from.SP;
+    to.PC = from.PC;
+    to.AsmAddress = from.AsmAddress;
+    to.WriteAddress = from.WriteAddress;
+    // memcpy: the ranges' copy moves a byte at a time here.
+    std::memcpy(to.Memory, from.Memory, size_t(MemorySizeOf(from)));
+    std::memcpy(to.Regs, from.Regs, sizeof to.Regs);
+    std::memcpy(to.Cond, from.Cond, sizeof to.Cond);
+    std::memcpy(to.Ports, from.Ports, sizeof to.Ports);
+    to.WriteKind = from.WriteKind;
+    to.AC = from.AC;
+    to.Layout = from.Layout;
+}

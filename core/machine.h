@@ -76,6 +76,10 @@ extern TMachine Machine;
 
 void ResetMachine(TMachine& m);
 
+// Copies the whole state of a machine, but for the instruction texts and the
+// memory beyond its layout: under the classic layout a sixtieth of the record.
+void CopyMachineState(const TMachine& from, TMachine& to);
+
 constexpr uint16_t MakeWord(uint8_t high, uint8_t low) {
     return uint16_t(high * 256 + low);
 }

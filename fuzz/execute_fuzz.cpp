@@ -1,6 +1,7 @@
 // ExecuteInstruction for many steps from any state, and runs of them. Input: a header of
 // mode, PC, SP (both low byte first), the nine registers, eight condition
-// bytes, AC and the eight ports, then a memory image from address 0.
+// bytes, AC and the eight ports, then a memory image: from address 0, or
+// under 64 KiB also ending at the top of memory.
 #include "check.h"
 #include "core/console.h"
 #include "core/executor.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and any AC; only the bounds are checked. Nothing stores other values
     // there, and ADC and SBB add the carry byte as it is.
     bool raw = data[0] & 1;
+    // Mode bit 7: the 64 KiB layout, with bit 6 the image at its top.
+    m.Layout = data[0] & 0x80 ? TMemoryLayout::Kit64K : TMemoryLayout::Classic;
     ResetMachine(m);
     m.PC = uint16_t(data[1] | data[2] << 8);
     m.SP = uint16_t(data[3] | data[4] << 8);
@@ -58,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.AC = data[14] >> 4 & 1;
     }
     std::memcpy(m.Ports, data + 23, sizeof m.Ports);
-    size_t image = std::min<size_t>(size - HeaderSize, ClassicMemorySize);
-    std::memcpy(m.Memory, data + HeaderSize, image);
+    size_t image = std::min<size_t>(size - HeaderSize, size_t(MemorySizeOf(m)));
+    size_t at = m.Layout == TMemoryLayout::Kit64K && data[0] & 0x40 ? KitMemorySize - image : 0;
+    std::memcpy(m.Memory + at, data + HeaderSize, image);
     const uint16_t asmAddress = m.AsmAddress = 0x1234;
 
     // The executor has no business with the instruction texts either: they

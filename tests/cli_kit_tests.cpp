@@ -594,3 +594,24 @@ TEST_F(CliKit, SourcesOfTheKitDialects) {
 }
 
 } // namespace
+
+namespace {
+
+// A kit program that ends with RST 1, the return to the kit's monitor, ends
+// its run there under 64 KiB and is checked as a program that halts.
+TEST_F(CliKit, AReturnToTheMonitorEndsTheRun) {
+    std::string source = std::string(ZEB_EXAMPLES_DIR) + "/blockmove.asm";
+    TResult r = Cli({"run", source, "--memory", "64k", "--mem", "2050H=11H,22H,33H,44H,55H"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::optional<TJson> state = LastJson(r.Out);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ((*state)["ended"].Text, "monitor");
+    EXPECT_EQ((*state)["halted"].Flag, true);
+    EXPECT_EQ(MemoryByte(*state, 0x2074), 0x55);
+    EXPECT_EQ(MemoryByte(*state, 0xFFFE), 0) << "the RST pushed its return address";
+    TResult check = Cli({"check", source, "--memory", "64k", "--mem", "2050H=1,2,3,4,5", "--expect",
+                         "mem[2074H]=5", "--expect", "halted=1"});
+    EXPECT_EQ(check.Code, 0) << check.Out << check.Err;
+}
+
+} // namespace

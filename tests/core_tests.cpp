@@ -227,6 +227,52 @@ TEST_F(MachineState, FetchByteAboveMemoryReadsZeroAndWrapsAt65535) {
     EXPECT_EQ(m.PC, 0);
 }
 
+TEST_F(MachineState, NewUnder64KiBPutsSPAtFFFFAndKeepsTheLayout) {
+    m.Layout = TMemoryLayout::Kit64K;
+    std::ranges::fill(m.Memory, 0xAB);
+    ResetMachine(m);
+    EXPECT_EQ(m.Layout, TMemoryLayout::Kit64K);
+    EXPECT_EQ(m.SP, 0xFFFF);
+    EXPECT_EQ(m.PC, 100);
+    EXPECT_EQ(m.AsmAddress, 100);
+    EXPECT_TRUE(std::ranges::all_of(m.Memory, [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(MachineState, FetchByteUnder64KiBWrapsAfterFFFF) {
+    m.Layout = TMemoryLayout::Kit64K;
+    m.Memory[0xFFFF] = 0x22;
+    m.Memory[0] = 0x33;
+    m.Memory[2000] = 0x44;
+    m.PC = 2000;
+    EXPECT_EQ(FetchByte(m), 0x44);
+    m.PC = 0xFFFF;
+    EXPECT_EQ(FetchByte(m), 0x22);
+    EXPECT_EQ(m.PC, 0);
+    EXPECT_EQ(FetchByte(m), 0x33);
+    EXPECT_EQ(m.PC, 1);
+}
+
+// Run to Cursor replays from such a copy, so nothing of the state may be
+// missing from it: every field but the instruction texts, and the memory the
+// layout uses.
+TEST_F(MachineState, CopyMachineStateCopiesEverythingButTheTextsAndUnusedMemory) {
+    for (TMemoryLayout layout : {TMemoryLayout::Classic, TMemoryLayout::Kit64K}) {
+        m.Layout = layout;
+        ResetMachine(m);
+        Busy();
+        for (int a = 0; a < MemorySizeOf(m); a += 7)
+            m.Memory[a] = uint8_t(a / 7);
+        m.SP = 0x1234, m.PC = 0x2345, m.AsmAddress = 0x3456, m.AC = 1;
+        auto copy = std::make_unique<TMachine>();
+        std::memset(static_cast<void*>(copy.get()), 0x5A, sizeof *copy);
+        CopyMachineState(m, *copy);
+        std::memcpy(copy->Mnemonics, m.Mnemonics, sizeof m.Mnemonics);
+        std::memcpy(copy->Memory + MemorySizeOf(m), m.Memory + MemorySizeOf(m),
+                    size_t(MemoryCapacity - MemorySizeOf(m)));
+        ExpectMachine(m, *copy);
+    }
+}
+
 TEST(Words, MakeWordAndSplitWord) {
     EXPECT_EQ(MakeWord(255, 255), 65535);
     EXPECT_EQ(MakeWord(1, 0), 256);
@@ -575,12 +621,15 @@ struct TProgram {
     std::function<void(TMachine&)> Change = {};
     int Steps = 1;
     bool Halted = false;
+    TMemoryLayout Layout = TMemoryLayout::Classic; // of the machine after New
 };
 
 using Program = CoreP<TProgram>;
 
 TEST_P(Program, Runs) {
     const TProgram& c = GetParam();
+    m.Layout = c.Layout;
+    ResetMachine(m);
     Busy();
     Load(m.PC, c.Bytes);
     if (c.Setup) c.Setup(m);
@@ -978,6 +1027,175 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  [](TMachine& m) { m.PC = 65535; },
                  [](TMachine& w) { w.PC = 0; }}),
+    ByName);
+
+// Under 64 KiB every address exists, and the ends of memory meet: a fetch,
+// a word and the stack wrap from FFFFH to 0.
+constexpr TMemoryLayout Kit = TMemoryLayout::Kit64K;
+INSTANTIATE_TEST_SUITE_P(
+    Kit64K, Program,
+    ::testing::Values(
+        TProgram{"ExecuteAtFFFF",
+                 {},
+                 [](TMachine& m) { m.PC = 0xFFFF; },
+                 [](TMachine& w) { w.PC = 0; },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"MviOperandAt0",
+                 {},
+                 [](TMachine& m) { m.PC = 0xFFFF, m.Memory[0xFFFF] = 0x3E, m.Memory[0] = 0x42; },
+                 [](TMachine& w) { w.PC = 1, w.Regs[RegA] = 0x42; },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"LxiAcrossTheTop",
+                 {},
+                 [](TMachine& m) {
+                     m.PC = 0xFFFE, m.Memory[0xFFFE] = 0x01, m.Memory[0xFFFF] = 0x34;
+                     m.Memory[0] = 0x12;
+                 },
+                 [](TMachine& w) { w.PC = 1, SetBC(w, 0x1234); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"FirstPushAfterNew",
+                 {0xC5},
+                 {},
+                 [](TMachine& w) {
+                     w.Memory[0xFFFE] = 0x9C, w.Memory[0xFFFD] = 0x25, w.SP = 0xFFFD;
+                     w.WriteKind = WriteTwoBytes, w.WriteAddress = 0xFFFD;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"PushAtSp0",
+                 {0xC5},
+                 [](TMachine& m) { m.SP = 0; },
+                 [](TMachine& w) {
+                     w.Memory[0xFFFF] = 0x9C, w.Memory[0xFFFE] = 0x25, w.SP = 0xFFFE;
+                     w.WriteKind = WriteTwoBytes, w.WriteAddress = 0xFFFE;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"PushAtSp1",
+                 {0xC5},
+                 [](TMachine& m) { m.SP = 1; },
+                 [](TMachine& w) {
+                     w.Memory[0] = 0x9C, w.Memory[0xFFFF] = 0x25, w.SP = 0xFFFF;
+                     w.WriteKind = WriteTwoBytes, w.WriteAddress = 0xFFFF;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"PopAtSpFFFF",
+                 {0xC1},
+                 [](TMachine& m) { m.SP = 0xFFFF, m.Memory[0xFFFF] = 0x11, m.Memory[0] = 0x22; },
+                 [](TMachine& w) { SetBC(w, 0x2211), w.SP = 1; },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"CallAtSp0",
+                 {0xCD, 0x00, 0x02},
+                 [](TMachine& m) { m.SP = 0; },
+                 [](TMachine& w) {
+                     w.Memory[0xFFFF] = 0, w.Memory[0xFFFE] = 103, w.PC = 0x200, w.SP = 0xFFFE;
+                     w.WriteKind = WriteCall;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"RetAtSpFFFF",
+                 {0xC9},
+                 [](TMachine& m) { m.SP = 0xFFFF, m.Memory[0xFFFF] = 0x34, m.Memory[0] = 0x12; },
+                 [](TMachine& w) { w.PC = 0x1234, w.SP = 1; },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"LhldFFFFTakesItsHighByteAt0",
+                 {0x2A, 0xFF, 0xFF},
+                 [](TMachine& m) { m.Memory[0xFFFF] = 0x11, m.Memory[0] = 0x22; },
+                 [](TMachine& w) { SetHL(w, 0x2211); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"ShldFFFFPutsItsHighByteAt0",
+                 {0x22, 0xFF, 0xFF},
+                 {},
+                 [](TMachine& w) {
+                     w.Memory[0xFFFF] = 0x71, w.Memory[0] = 0x02;
+                     w.WriteKind = WriteTwoBytes, w.WriteAddress = 0xFFFF;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"Sta2050",
+                 {0x32, 0x50, 0x20},
+                 {},
+                 [](TMachine& w) {
+                     w.Memory[0x2050] = 0x5D, w.WriteKind = WriteOneByte, w.WriteAddress = 0x2050;
+                 },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"LdaF000",
+                 {0x3A, 0x00, 0xF0},
+                 [](TMachine& m) { m.Memory[0xF000] = 0x77; },
+                 [](TMachine& w) { w.Regs[RegA] = 0x77; },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"MovMAtFFFF",
+                 {0x77},
+                 [](TMachine& m) { SetHL(m, 0xFFFF); },
+                 [](TMachine& w) {
+                     w.Memory[0xFFFF] = w.Regs[RegM] = 0x5D;
+                     w.WriteKind = WriteOneByte, w.WriteAddress = 0xFFFF;
+                 },
+                 1,
+                 false,
+                 Kit}),
+    ByName);
+
+// Under 64 KiB an RST 1 or RST 5 with no code at its vector (the byte there
+// is 0) returns to the kit's monitor: it ends a run as HLT does, PC moves past
+// it and nothing is pushed. With code there it is an ordinary RST, and the
+// classic machine has no monitor.
+void PushedReturn(TMachine& w, uint16_t target) {
+    w.PC = target;
+    w.Memory[uint16_t(w.SP - 1)] = 0;
+    w.Memory[uint16_t(w.SP - 2)] = 101;
+    w.SP = uint16_t(w.SP - 2);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, Program,
+    ::testing::Values(
+        TProgram{"Rst1ReturnsToTheMonitor", {0xCF}, {}, {}, 1, true, Kit},
+        TProgram{"Rst5ReturnsToTheMonitor", {0xEF}, {}, {}, 1, true, Kit},
+        TProgram{"Rst1WithCodeAtItsVector",
+                 {0xCF},
+                 [](TMachine& m) { m.Memory[0x08] = 0xC9; },
+                 [](TMachine& w) { PushedReturn(w, 0x08); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"Rst5WithCodeAtItsVector",
+                 {0xEF},
+                 [](TMachine& m) { m.Memory[0x28] = 0x3C; },
+                 [](TMachine& w) { PushedReturn(w, 0x28); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"OtherRestartsHaveNoMonitor",
+                 {0xFF},
+                 {},
+                 [](TMachine& w) { PushedReturn(w, 0x38); },
+                 1,
+                 false,
+                 Kit},
+        TProgram{"ClassicRst1Restarts", {0xCF}, {}, [](TMachine& w) { PushedReturn(w, 0x08); }},
+        TProgram{"ClassicRst5Restarts", {0xEF}, {}, [](TMachine& w) { PushedReturn(w, 0x28); }}),
     ByName);
 
 // ---------------------------------------------------------------- conditions and restarts

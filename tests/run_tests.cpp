@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,25 +37,48 @@ int Length(uint8_t op) {
     return 1;
 }
 
-// A machine of random instructions whose address operands lie in memory, so
-// that runs stay there long enough to meet HLTs, returns and the last
+constexpr TMemoryLayout Classic = TMemoryLayout::Classic;
+constexpr TMemoryLayout Kit = TMemoryLayout::Kit64K;
+
+// Where a random machine's code lies: all of the classic memory; under
+// 64 KiB the 512 bytes around its top, FF00H to 00FFH, so that runs wrap
+// from FFFFH to 0 and meet the monitor's vectors at 8 and 28H.
+struct TCodeWindow {
+    uint16_t Base;
+    unsigned Span;
+    uint16_t At(unsigned k) const { return uint16_t(Base + k % Span); }
+};
+TCodeWindow CodeWindow(TMemoryLayout layout) {
+    return layout == Kit ? TCodeWindow{0xFF00, 512} : TCodeWindow{0, ClassicMemorySize};
+}
+
+// A machine of random instructions whose address operands lie in the code,
+// so that runs stay there long enough to meet HLTs, returns and the last
 // address; the condition pairs are complementary.
-TMachine RandomMachine(unsigned seed) {
+TMachine RandomMachine(unsigned seed, TMemoryLayout layout = Classic) {
     std::mt19937 random(seed);
     auto byte = [&] { return uint8_t(random()); };
+    const TCodeWindow code = CodeWindow(layout);
     TMachine m{};
+    m.Layout = layout;
     ResetMachine(m);
-    for (int a = 0; a < ClassicMemorySize;) {
+    for (unsigned k = 0; k < code.Span;) {
         uint8_t op = byte();
-        m.Memory[a++] = op;
+        m.Memory[code.At(k++)] = op;
         int length = Length(op);
-        unsigned operand = length == 3 ? random() % ClassicMemorySize : byte();
-        for (int k = 1; k < length && a < ClassicMemorySize; ++k)
-            m.Memory[a++] = uint8_t(operand >> (8 * (k - 1)));
+        unsigned operand = length == 3 ? code.At(random()) : byte();
+        for (int n = 1; n < length && k < code.Span; ++n)
+            m.Memory[code.At(k++)] = uint8_t(operand >> (8 * (n - 1)));
     }
     for (uint8_t& r : m.Regs)
         r = byte();
-    m.Regs[RegH] &= 3; // HL in memory, for PCHL and M
+    m.Regs[RegH] &= 3; // HL in the code, for PCHL and M
+    if (layout == Kit) {
+        m.Regs[RegH] = m.Regs[RegH] & 1 ? 0xFF : 0;
+        // No code at a vector, often: RST 1 and RST 5 return to the monitor.
+        if (seed % 2) m.Memory[0x08] = 0;
+        if (seed % 3 == 0) m.Memory[0x28] = 0;
+    }
     for (int i = 0; i < 8; i += 2) {
         m.Cond[i] = byte() & 1;
         m.Cond[i + 1] = !m.Cond[i];
@@ -61,8 +86,8 @@ TMachine RandomMachine(unsigned seed) {
     m.AC = byte() & 1;
     for (uint8_t& p : m.Ports)
         p = byte();
-    m.PC = uint16_t(random() % ClassicMemorySize);
-    m.SP = uint16_t(random() % ClassicMemorySize);
+    m.PC = code.At(random());
+    m.SP = code.At(random());
     return m;
 }
 
@@ -80,10 +105,11 @@ TRunResult OneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore sto
             run.End = TRunEnd::Rule;
             return run;
         }
+        bool monitor = ReturnsToMonitor(m, ReadMemory(m, m.PC));
         bool halted = ExecuteInstruction(m);
         ++run.Executed;
         if (halted && stopsAtHalt) {
-            run.End = TRunEnd::Halt;
+            run.End = monitor ? TRunEnd::Monitor : TRunEnd::Halt;
             return run;
         }
     }
@@ -101,18 +127,36 @@ class ConsoleCaptured : public testing::Test {
     void TearDown() override { SetConsoleSink(nullptr); }
 };
 
-class RunMatchesSingleSteps : public ConsoleCaptured, public testing::WithParamInterface<int> {
+// Each layout's rule addresses, inside its random code.
+struct TRuleCase {
+    TMemoryLayout Layout;
+    uint16_t LastAddress;                  // high, so runs go on long enough to meet HLTs
+    std::vector<uint16_t> ReturnAddresses; // met now and then, by a jump or a pop
+    uint16_t Stack;
+};
+const TRuleCase RuleCases[] = {{Classic, 900, {0, 7, 513}, 1000},
+                               {Kit, 0xFF80, {0, 7, 0xFFF0}, 0xFF00}};
+
+void PrintTo(const TRuleCase& c, std::ostream* os) {
+    *os << (c.Layout == Kit ? "64K" : "classic");
+}
+
+class RunMatchesSingleSteps : public ConsoleCaptured,
+                              public testing::WithParamInterface<std::tuple<int, TRuleCase>> {
   protected:
+    int Count() const { return std::get<0>(GetParam()); }
+    const TRuleCase& Rules() const { return std::get<1>(GetParam()); }
+
     // Both ways from the same random machine, with the console lines each
     // wrote; the run's side must match in the machine, result and lines.
     template <class TRun, class TStopsBefore>
     void Compare(TRun run, bool stopsAtHalt, TStopsBefore stopsBefore) {
         for (unsigned seed = 0; seed < 60; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
-            TMachine single = RandomMachine(seed);
+            TMachine single = RandomMachine(seed, Rules().Layout);
             TMachine batched = single;
             Lines().clear();
-            TRunResult expected = OneAtATime(single, GetParam(), stopsAtHalt, stopsBefore);
+            TRunResult expected = OneAtATime(single, Count(), stopsAtHalt, stopsBefore);
             std::vector<std::string> expectedLines = Lines();
             Lines().clear();
             TRunResult result = run(batched);
@@ -125,27 +169,27 @@ class RunMatchesSingleSteps : public ConsoleCaptured, public testing::WithParamI
 };
 
 TEST_P(RunMatchesSingleSteps, UntilHalt) {
-    Compare([&](TMachine& m) { return RunUntilHalt(m, GetParam()); }, true,
+    Compare([&](TMachine& m) { return RunUntilHalt(m, Count()); }, true,
             [](const TMachine&) { return false; });
 }
 
 TEST_P(RunMatchesSingleSteps, ThroughAddress) {
-    // A high last address, so that runs go on long enough to meet HLTs.
-    constexpr uint16_t last = 900;
-    Compare([&](TMachine& m) { return RunThroughAddress(m, GetParam(), last); }, false,
-            [](const TMachine& m) { return m.PC > last; });
+    const uint16_t last = Rules().LastAddress;
+    Compare([&](TMachine& m) { return RunThroughAddress(m, Count(), last); }, false,
+            [&](const TMachine& m) { return m.PC > last; });
 }
 
 TEST_P(RunMatchesSingleSteps, UntilReturn) {
-    // Random code returns to a given place now and then, by a jump or a pop.
-    for (uint16_t returnAddress : {0, 7, 513}) {
-        uint16_t stack = 1000;
-        Compare([&](TMachine& m) { return RunUntilReturn(m, GetParam(), returnAddress, stack); },
-                true, [&](const TMachine& m) { return m.PC == returnAddress && m.SP == stack; });
+    for (uint16_t returnAddress : Rules().ReturnAddresses) {
+        uint16_t stack = Rules().Stack;
+        Compare([&](TMachine& m) { return RunUntilReturn(m, Count(), returnAddress, stack); }, true,
+                [&](const TMachine& m) { return m.PC == returnAddress && m.SP == stack; });
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RunMatchesSingleSteps, testing::Values(1, 2, 7, 300, 5000));
+INSTANTIATE_TEST_SUITE_P(Counts, RunMatchesSingleSteps,
+                         testing::Combine(testing::Values(1, 2, 7, 300, 5000),
+                                          testing::ValuesIn(RuleCases)));
 
 // Small programs that put block edges where a run must stop or see new code:
 // counts ending inside straight-line code, a rule met inside it, a HLT after
@@ -156,6 +200,7 @@ struct TBlockCase {
     const char* Name;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> Code;
     uint16_t Start;
+    TMemoryLayout Layout = Classic;
 };
 
 const TBlockCase BlockCases[] = {
@@ -194,6 +239,45 @@ const TBlockCase BlockCases[] = {
     // writes A, INR B, there; SHLD 65535 writes H, INR B, there.
     {"PushWrapsToAddress0", {{0, {0x00, 0x3E, 0x04, 0x31, 0x01, 0x00, 0xF5, 0xC3, 0x00, 0x00}}}, 0},
     {"ShldWrapsToAddress0", {{0, {0x00, 0x21, 0x00, 0x04, 0x22, 0xFF, 0xFF, 0xC3, 0x00, 0x00}}}, 0},
+    // Under 64 KiB: fifteen INR A up to FFFEH, INR B at FFFFH, which no block
+    // holds, and JMP FFF0H at 0.
+    {"KitWrapsAtTheTop",
+     {{0xFFF0, std::vector<uint8_t>(15, 0x3C)}, {0xFFFF, {0x04}}, {0, {0xC3, 0xF0, 0xFF}}},
+     0xFFF0,
+     Kit},
+    // INR A, INR B, then LXI D,1234H from FFFEH over the top; JMP FFFCH at 1.
+    {"KitWordOverTheTop",
+     {{0xFFFC, {0x3C, 0x04, 0x11, 0x34}}, {0, {0x12, 0xC3, 0xFC, 0xFF}}},
+     0xFFFC,
+     Kit},
+    // MVI A,4 at FFFBH, NOPs up to FFFFH, then at 0 STA 4 writes INR B over
+    // the NOP at 4 ahead of it; HLT; JMP FFFBH. A block over the top would
+    // not see the write.
+    {"KitWritesAheadOverTheTop",
+     {{0xFFFB, {0x3E, 0x04, 0x00, 0x00, 0x00}},
+      {0, {0x32, 0x04, 0x00, 0x00, 0x00, 0x76, 0xC3, 0xFB, 0xFF}}},
+     0xFFFB,
+     Kit},
+    {"KitPushWrapsToAddress0",
+     {{0, {0x00, 0x3E, 0x04, 0x31, 0x01, 0x00, 0xF5, 0xC3, 0x00, 0x00}}},
+     0,
+     Kit},
+    {"KitShldWrapsToAddress0",
+     {{0, {0x00, 0x21, 0x00, 0x04, 0x22, 0xFF, 0xFF, 0xC3, 0x00, 0x00}}},
+     0,
+     Kit},
+    // STA 2006H writes INR A over the NOP at 2006H, inside its own block.
+    {"KitWritesItsOwnBlock",
+     {{0x2000, {0x3E, 0x3C, 0x32, 0x06, 0x20, 0x00, 0x00, 0x76, 0xC3, 0x00, 0x20}}},
+     0x2000,
+     Kit},
+    // INR A; RST 1, a return to the monitor while 8 holds 0; then RET is
+    // stored at 8 (over the block there after the first pass), so the next
+    // RST 1 and every later one calls it; JMP 2000H.
+    {"KitMonitorUntilCodeAtItsVector",
+     {{0x2000, {0x3C, 0xCF, 0x3E, 0xC9, 0x32, 0x08, 0x00, 0xCF, 0xC3, 0x00, 0x20}}},
+     0x2000,
+     Kit},
 };
 
 // The console of the console case: it writes INR A at 101, as a command
@@ -209,11 +293,13 @@ void PrintTo(const TBlockCase& c, std::ostream* os) {
 
 TMachine BlockMachine(const TBlockCase& c) {
     TMachine m{};
+    m.Layout = c.Layout;
     ResetMachine(m);
     for (const auto& [address, bytes] : c.Code)
         std::memcpy(m.Memory + address, bytes.data(), bytes.size());
     m.PC = c.Start;
-    m.SP = c.Start == 0 ? 206 : 1000;
+    if (c.Layout == Classic) m.SP = c.Start == 0 ? 206 : 1000;
+    if (c.Layout == Kit && c.Start == 0) m.SP = 206;
     return m;
 }
 
@@ -257,7 +343,8 @@ TEST_P(BlockEdges, UntilHaltMatchesSingleSteps) {
 
 TEST_P(BlockEdges, ThroughAddressMatchesSingleSteps) {
     // Last addresses inside each program's blocks and at their ends.
-    for (uint16_t last : {0, 3, 57, 101, 104, 105, 106, 110, 111, 201}) {
+    for (uint16_t last :
+         {0, 3, 57, 101, 104, 105, 106, 110, 111, 201, 0x2003, 0x2007, 0xFFF5, 0xFFFD, 0xFFFE}) {
         for (int slice : BlockSlices) {
             SCOPED_TRACE("last " + std::to_string(last) + ", slice " + std::to_string(slice));
             Compare(
@@ -270,8 +357,9 @@ TEST_P(BlockEdges, ThroughAddressMatchesSingleSteps) {
 TEST_P(BlockEdges, UntilReturnMatchesSingleSteps) {
     // Return addresses inside blocks, with the stack pointer the programs
     // have there.
-    for (uint16_t returnAddress : {1, 4, 60, 101, 102, 103, 105, 106, 107, 201}) {
-        for (uint16_t stack : {206, 1000}) {
+    for (uint16_t returnAddress :
+         {1, 4, 60, 101, 102, 103, 105, 106, 107, 201, 0x2008, 0xFFF5, 0xFFFF}) {
+        for (uint16_t stack : {206, 1000, 0xFFFF}) {
             for (int slice : BlockSlices) {
                 SCOPED_TRACE("return " + std::to_string(returnAddress) + ", SP " +
                              std::to_string(stack) + ", slice " + std::to_string(slice));
@@ -354,21 +442,48 @@ TEST(BlockWrites, CodeWrittenByTheConsoleRunsNext) {
     EXPECT_EQ(batched.Regs[RegA], 99);
 }
 
+// Under 64 KiB a program that jumps to ever new addresses decodes more blocks
+// than the cache keeps, so it starts afresh now and then, in the middle of a
+// run: INX H; PCHL at 0 enters the NOPs of all memory one byte further on
+// each pass, and wraps back to 0.
+TEST(BlockWrites, A64KiBCacheStartedAfreshRunsOnAsSingleSteps) {
+    TMachine single{};
+    single.Layout = Kit;
+    ResetMachine(single);
+    single.Memory[0] = 0x23; // INX H
+    single.Memory[1] = 0xE9; // PCHL
+    single.Regs[RegL] = 2;
+    single.PC = 0;
+    auto batched = std::make_unique<TMachine>(single);
+    for (int slice : {100'000, 250'000, 4096}) {
+        OneAtATime(single, slice, true, [](const TMachine&) { return false; });
+        RunUntilHalt(*batched, slice);
+        ASSERT_TRUE(Same(*batched, single)) << "slice " << slice;
+    }
+    EXPECT_GT(MakeWord(single.Regs[RegH], single.Regs[RegL]), 5); // passes
+}
+
 // Random machines run in slices, each by a kind of run picked at random with
 // a rule address of its own, with a byte of memory changed between slices
-// as an edit during a run would, and two machines taking turns.
-TEST(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
+// as an edit during a run would, and two machines taking turns: of either
+// layout, and one of each.
+class RandomSlices : public testing::TestWithParam<std::pair<TMemoryLayout, TMemoryLayout>> {};
+
+TEST_P(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
     Lines().clear();
     SetConsoleSink(Capture);
+    const TMemoryLayout layouts[2] = {GetParam().first, GetParam().second};
     for (unsigned seed = 0; seed < 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed + 1000);
-        TMachine single[2] = {RandomMachine(seed), RandomMachine(seed + 500)};
+        TMachine single[2] = {RandomMachine(seed, layouts[0]),
+                              RandomMachine(seed + 500, layouts[1])};
         TMachine batched[2] = {single[0], single[1]};
         for (int slice = 0; slice < 40; ++slice) {
             int k = slice % 2;
+            const TCodeWindow code = CodeWindow(layouts[k]);
             int count = 64 + int(random() % 200);
-            uint16_t ruleAddress = uint16_t(random() % ClassicMemorySize);
+            uint16_t ruleAddress = code.At(random());
             uint16_t stack = single[k].SP;
             TRunResult expected, result;
             switch (random() % 3) {
@@ -391,13 +506,23 @@ TEST(RandomSlices, EditsAndRulesBetweenSlicesMatchSingleSteps) {
             EXPECT_EQ(result.Executed, expected.Executed) << "slice " << slice;
             EXPECT_EQ(result.End, expected.End) << "slice " << slice;
             ASSERT_TRUE(Same(batched[k], single[k])) << "slice " << slice;
-            uint16_t address = uint16_t(random() % ClassicMemorySize);
+            uint16_t address = code.At(random());
             uint8_t value = uint8_t(random());
             single[k].Memory[address] = batched[k].Memory[address] = value;
         }
     }
     SetConsoleSink(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RandomSlices,
+                         testing::Values(std::pair{Classic, Classic}, std::pair{Kit, Kit},
+                                         std::pair{Classic, Kit}),
+                         [](const auto& info) {
+                             auto name = [](TMemoryLayout l) {
+                                 return std::string(l == Kit ? "Kit" : "Classic");
+                             };
+                             return name(info.param.first) + name(info.param.second);
+                         });
 
 // A few programs that meet each rule for certain.
 struct RunRules : testing::Test {

@@ -1,6 +1,13 @@
 // Run control: Run, Trace Into, Step Over, Run to Cursor and PC here.
 #include "main_window_fixture.h"
 
+#include "core/console.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace main_window_test;
 
 namespace {
@@ -70,6 +77,57 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRun) {
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(closed.count(), 1);
 }
+
+// Under 64 KiB, RST 1 and RST 5 with no code at their vector return to the
+// kit's monitor: Run stops there as at a HLT, and nothing is pushed. With
+// code at the vector they call it.
+struct TMonitorCase {
+    const char* Name;
+    uint8_t Restart;
+    uint8_t AtVector;
+    uint16_t EndPC;
+    uint8_t A;
+};
+void PrintTo(const TMonitorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class KitMonitor : public MainWindow, public testing::WithParamInterface<TMonitorCase> {
+  protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        Machine.Layout = TMemoryLayout::Kit64K;
+        ResetMachine(Machine);
+    }
+    void TearDown() override {
+        Machine.Layout = TMemoryLayout::Classic;
+        ResetMachine(Machine);
+        MainWindow::TearDown();
+    }
+};
+
+TEST_P(KitMonitor, RunStopsAtAReturnToTheMonitor) {
+    const TMonitorCase& c = GetParam();
+    const uint8_t program[] = {0x3E, 0x05, c.Restart, 0x3C, 0x76}; // MVI A,5; RST; INR A; HLT
+    std::copy(std::begin(program), std::end(program), Machine.Memory + 0x2000);
+    Machine.Memory[c.Restart & 0x38] = c.AtVector;
+    Machine.PC = 0x2000;
+    Form->RunControl->RunAsm();
+    EXPECT_FALSE(Form->RunControl->Running);
+    EXPECT_EQ(Machine.PC, c.EndPC);
+    EXPECT_EQ(Machine.Regs[RegA], c.A);
+    EXPECT_EQ(Machine.SP, 0xFFFF);
+    // A call leaves its return address below the stack.
+    EXPECT_EQ(MakeWord(Machine.Memory[0xFFFE], Machine.Memory[0xFFFD]), c.AtVector ? 0x2003 : 0);
+    EXPECT_EQ(IconImage(Form->SpeedButton9->icon()), ButtonPicture("PLAY.BMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, KitMonitor,
+    testing::Values(TMonitorCase{"Rst1ReturnsToTheMonitor", 0xCF, 0x00, 0x2003, 5},
+                    TMonitorCase{"Rst5ReturnsToTheMonitor", 0xEF, 0x00, 0x2003, 5},
+                    TMonitorCase{"Rst1CallsCodeAtItsVector", 0xCF, 0xC9, 0x2005, 6}),
+    [](const testing::TestParamInfo<TMonitorCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindow, TraceIntoExecutesOneInstructionAndLeavesTheSelection) {
     Type(100, {"HLT", "MVI A,9"});
@@ -307,6 +365,35 @@ INSTANTIATE_TEST_SUITE_P(
                         104,
                         107}),
     [](const testing::TestParamInfo<TCursorCase>& info) { return std::string(info.param.Name); });
+
+std::vector<std::string>& ConsoleLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void CaptureConsoleLine(std::string_view line) {
+    ConsoleLines().emplace_back(line);
+}
+
+// Run to Cursor replays the end of its last slice to learn what the panel
+// showed before the instruction that took PC past the target, and runs that
+// instruction again: still, each instruction's console line is written once.
+// Here RIM (rejected) runs 29952 times in a loop long enough for several
+// copies of the machine to replay from, then the target line's EI (rejected
+// too) takes PC past it.
+TEST_F(MainWindow, RunToCursorWritesEachConsoleLineOnce) {
+    Type(100, {"LXI B,0", "RIM", "INX B", "MOV A,B", "CPI 117", "JNZ 103", "EI"});
+    ClickAddress(111);
+    ConsoleLines().clear();
+    TConsoleSink saved = ConsoleSink();
+    SetConsoleSink(CaptureConsoleLine);
+    Key(Qt::Key_F4);
+    SetConsoleSink(saved);
+    EXPECT_EQ(Machine.PC, 112);
+    const std::vector<std::string>& lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Invalid intruction"), 117 * 256);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "invalid instruction"), 1);
+    EXPECT_EQ(lines.size(), 117u * 256 + 1);
+}
 
 TEST_F(MainWindow, RunToCursorWithNothingSelectedDoesNothing) {
     Key(Qt::Key_F4);

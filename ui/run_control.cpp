@@ -15,13 +15,39 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
 // The run loops execute this many instructions between two looks at the clock.
 constexpr int RunBatch = 4096;
-// Events are handled, and the screen painted, once per slice of run time.
+// Run to Cursor keeps a copy of the machine to replay from, once every this
+// many batches: the copy (64 KiB under the kit's layout) then costs about a
+// hundredth of the batches, and the replay at the end stays short.
+constexpr int CheckpointBatches = 16;
+// Events are handled, and the screen painted, once per slice of run time:
+// 10 ms, and longer, up to 40 ms, while the display pass and the events after
+// a slice take more than a twentieth of the time, as where painting is slow;
+// shorter again, down to 10 ms, once they take less than a fortieth.
 constexpr qint64 SliceNanoseconds = 10'000'000;
+constexpr qint64 LongestSliceNanoseconds = 40'000'000;
+// A command run meanwhile (a dialog held open) counts for no more than a
+// twentieth of the longest slice.
+constexpr qint64 LongestPassNanoseconds = LongestSliceNanoseconds / 20;
+
+// While it lives, the console drops what it is given.
+class TMutedConsole {
+  public:
+    TMutedConsole() : Saved(ConsoleSink()) {
+        SetConsoleSink([](std::string_view) {});
+    }
+    ~TMutedConsole() { SetConsoleSink(Saved); }
+    TMutedConsole(const TMutedConsole&) = delete;
+    TMutedConsole& operator=(const TMutedConsole&) = delete;
+
+  private:
+    TConsoleSink Saved;
+};
 
 } // namespace
 
@@ -29,7 +55,7 @@ TRunControl::TRunControl(TDialogs& dialogs, TProgramListing& listing, TRegisterP
                          TMemoryView& memory, QToolButton* runButton, QWidget* window,
                          QObject* parent)
     : QObject(parent), Dialogs(dialogs), Listing(listing), Registers(registers), Memory(memory),
-      RunButton(runButton) {
+      RunButton(runButton), Checkpoint(std::make_unique<TMachine>()), Slice(SliceNanoseconds) {
     new TFramePacer(window);
 }
 
@@ -62,6 +88,28 @@ void TRunControl::ShowSlice(const TSliceEnd& end) {
     UpdateLedsIfShown();
 }
 
+void TRunControl::ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds,
+                                           bool handleEvents) {
+    QElapsedTimer clock;
+    clock.start();
+    unsigned commands = Commands;
+    ShowSlice(end);
+    if (handleEvents) QCoreApplication::processEvents();
+    // A run command given meanwhile (the second Run) says nothing of the
+    // displays.
+    if (Commands != commands) return;
+    // Averaged over the last few slices, since a frame is painted after
+    // every other one.
+    qint64 pass = std::min(clock.nsecsElapsed(), LongestPassNanoseconds);
+    bool first = RecentRun == 0;
+    RecentPass = first ? pass : (3 * RecentPass + pass) / 4;
+    RecentRun = first ? ranNanoseconds : (3 * RecentRun + ranNanoseconds) / 4;
+    if (20 * RecentPass > RecentRun + RecentPass)
+        Slice = std::min(Slice * 5 / 4, LongestSliceNanoseconds);
+    else if (40 * RecentPass < RecentRun + RecentPass)
+        Slice = std::max(Slice * 4 / 5, SliceNanoseconds);
+}
+
 void TRunControl::EndRunAfterFailure(const std::exception& e) {
     Running = false;
     SetRunPicture("PLAY.BMP");
@@ -90,8 +138,9 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
     RunLastOfSlice(end, false);
     if (end.Halted) return end;
     for (;;) {
-        if (RunUntilHalt(Machine, RunBatch).End == TRunEnd::Halt) {
-            // HLT changes nothing but PC, so the state before it is at hand.
+        if (EndedByProgram(RunUntilHalt(Machine, RunBatch).End)) {
+            // HLT, and a return to the monitor, change nothing but PC, so the
+            // state before it is at hand.
             uint16_t pc = HaltAddress(Machine, Machine.PC);
             end.Halted = true;
             end.Before = TRegisterPanel::ReadRegisters();
@@ -101,7 +150,7 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
             end.Line = Listing.FormatListingLine();
             return end;
         }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) {
+        if (clock.nsecsElapsed() >= Slice) {
             RunLastOfSlice(end, true);
             return end;
         }
@@ -109,6 +158,7 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
 }
 
 void TRunControl::RunAsm() {
+    ++Commands;
     if (RunToCursorActive() && !Running) { // Run stops a Run to Cursor loop
         StopRunToCursor = true;
         return;
@@ -118,10 +168,11 @@ void TRunControl::RunAsm() {
     bool halted = false;
     try {
         while (Running && !halted && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
             TSliceEnd end = RunSlice();
             halted = end.Halted;
-            ShowSlice(end);
-            if (!halted) QCoreApplication::processEvents();
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted);
         }
     } catch (const std::exception& e) {
         EndRunAfterFailure(e);
@@ -132,6 +183,7 @@ void TRunControl::RunAsm() {
 }
 
 void TRunControl::TraceInto() {
+    ++Commands;
     ExecuteInstruction(Machine);
     Registers.RefreshRegisters();
     Memory.RefreshWrittenMemory();
@@ -139,6 +191,7 @@ void TRunControl::TraceInto() {
 }
 
 void TRunControl::StepOver() {
+    ++Commands;
     Running = !Running;
     Listing.SelectCurrentLine();
     uint16_t spBefore = Machine.SP;
@@ -172,6 +225,7 @@ void TRunControl::StepOver() {
 }
 
 void TRunControl::RunToCursor() {
+    ++Commands;
     if (RunToCursorActive()) { // a second Run to Cursor stops the first
         StopRunToCursor = true;
         return;
@@ -183,10 +237,11 @@ void TRunControl::RunToCursor() {
     StopRunToCursor = false;
     try {
         while (Machine.PC <= target && !StopRunToCursor && !Closing) {
+            QElapsedTimer clock;
+            clock.start();
             TSliceEnd end;
             RunToCursorSlice(target, end);
-            ShowSlice(end);
-            QCoreApplication::processEvents();
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), true);
         }
     } catch (const std::exception& e) {
         Dialogs.Error(QString::fromLocal8Bit(e.what()));
@@ -196,27 +251,36 @@ void TRunControl::RunToCursor() {
 }
 
 // One slice of Run to Cursor. It may end after any instruction, the one that
-// takes PC past the target; then the batch is replayed from a copy of the
-// machine to learn what the panel showed before that instruction.
+// takes PC past the target; then the run is replayed from the last copy of
+// the machine to learn what the panel showed before that instruction.
 void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
     QElapsedTimer clock;
     clock.start();
-    for (bool first = true;; first = false) {
-        const TMachine start = Machine;
-        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
-        if (run.End == TRunEnd::Rule) {
-            // A slice of one instruction is compared with the panel's own texts.
-            if (first && run.Executed == 1) return;
-            Machine = start;
-            TConsoleSink sink = ConsoleSink();
-            SetConsoleSink([](std::string_view) {}); // its lines are out already
-            RunThroughAddress(Machine, run.Executed - 1, target);
-            SetConsoleSink(sink);
-            break;
+    int sinceCheckpoint = 0; // instructions run since the copy
+    for (int batch = 0;; ++batch) {
+        if (batch % CheckpointBatches == 0) {
+            CopyMachineState(Machine, *Checkpoint);
+            sinceCheckpoint = 0;
         }
-        if (clock.nsecsElapsed() >= SliceNanoseconds) break;
+        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
+        sinceCheckpoint += run.Executed;
+        if (run.End == TRunEnd::Rule) {
+            // A slice of one instruction is compared with the panel's own
+            // texts; nothing run since the copy leaves nothing to replay.
+            if ((batch == 0 && run.Executed == 1) || sinceCheckpoint == 0) return;
+            CopyMachineState(*Checkpoint, Machine);
+            TMutedConsole muted; // the lines are out already, the last one's too
+            RunThroughAddress(Machine, sinceCheckpoint - 1, target);
+            RunLastOfCursorSlice(end);
+            return;
+        }
+        if (clock.nsecsElapsed() >= Slice) break;
     }
-    // The slice's last instruction, with the panel's state before it.
+    RunLastOfCursorSlice(end);
+}
+
+// The slice's last instruction, with the panel's state before it.
+void TRunControl::RunLastOfCursorSlice(TSliceEnd& end) {
     end.Before = TRegisterPanel::ReadRegisters();
     end.HaveBefore = true;
     ExecuteInstruction(Machine);

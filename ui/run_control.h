@@ -6,9 +6,12 @@
 
 #include "register_panel.h"
 
+#include "core/machine.h"
+
 #include <QObject>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QToolButton;
@@ -60,7 +63,11 @@ class TRunControl : public QObject {
     TSliceEnd RunSlice();
     void RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore);
     void RunToCursorSlice(uint16_t target, TSliceEnd& end);
+    void RunLastOfCursorSlice(TSliceEnd& end);
     void ShowSlice(const TSliceEnd& end);
+    // The display pass and the events after a slice that ran so long; they
+    // set the length of the next slices.
+    void ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds, bool handleEvents);
     void SetRunPicture(const char* bareName);
     void UpdateLedsIfShown();
     void EndRunAfterFailure(const std::exception& e);
@@ -70,6 +77,14 @@ class TRunControl : public QObject {
     TRegisterPanel& Registers;
     TMemoryView& Memory;
     QToolButton* RunButton;
+    // Run to Cursor's copy of the machine, which it replays from.
+    std::unique_ptr<TMachine> Checkpoint;
+    // The length of a slice of Run and Run to Cursor, and what the last few
+    // slices and passes after them took.
+    qint64 Slice;
+    qint64 RecentRun = 0;
+    qint64 RecentPass = 0;
+    unsigned Commands = 0; // run commands given, nested ones included
     bool Closing = false;
     bool PictureFailureReported = false;
     int RunToCursorDepth = 0;
