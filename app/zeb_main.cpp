@@ -47,8 +47,11 @@ int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryL
     IOForm = new TIOForm(dialogs);
     // The settings are read only now, after the main window: it takes their
     // layout (or this session's) and view mode before anything is shown.
+    // A kit session (--memory 64k) shows numbers as the kit does, in
+    // hexadecimal, as choosing 64K in the settings dialog does.
     Form1->StartWith(memory.value_or(Configure->Settings.Memory),
-                     NumberDisplayOf(Configure->Settings));
+                     memory == TMemoryLayout::Kit64K ? TNumberDisplay::Hexadecimal
+                                                     : NumberDisplayOf(Configure->Settings));
     // Only the loop ends: quit() would also close every other window, the
     // console among them.
     QObject::connect(Form1, &TForm1::Closed, &app, [] { QCoreApplication::exit(0); });

@@ -135,13 +135,19 @@ TEST_F(ZebProcess, StartsWithTheSettingsLayoutOrTheSessions) {
         std::optional<TMemoryLayout> Session;
         TMemoryLayout Layout;
         const char* FirstLine;
+        const char* Settings;
     } cases[] = {
-        {"settings", std::nullopt, TMemoryLayout::Kit64K, "0000H: NOP"},
-        {"session", TMemoryLayout::Classic, TMemoryLayout::Classic, "0000H: NOP"},
+        {"settings", std::nullopt, TMemoryLayout::Kit64K, "0000H: NOP",
+         "[DESKTOP]\nVIEWMODE=0\n[SYSTEM]\nRAM=65536\n"},
+        {"session", TMemoryLayout::Classic, TMemoryLayout::Classic, "0000H: NOP",
+         "[DESKTOP]\nVIEWMODE=0\n[SYSTEM]\nRAM=65536\n"},
+        // A kit session shows hexadecimal, as choosing 64K in the dialog does.
+        {"kit session", TMemoryLayout::Kit64K, TMemoryLayout::Kit64K, "0000H: NOP",
+         "[DESKTOP]\nVIEWMODE=1\n[SYSTEM]\nRAM=65536\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        WriteSettings("[DESKTOP]\nVIEWMODE=0\n[SYSTEM]\nRAM=65536\n");
+        WriteSettings(c.Settings);
         TApplication app(Argc, Argv);
         TMemoryLayout layout{};
         int lines = 0;
