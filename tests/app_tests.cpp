@@ -201,7 +201,7 @@ TEST_F(ZebProcess, ASourceNamedOnTheCommandLineIsBuilt) {
     EXPECT_EQ(RunZeb(app, source, TMemoryLayout::Kit64K), 0);
     EXPECT_FALSE(SafetyFired);
     EXPECT_EQ(pc, 0x2000);
-    EXPECT_EQ(selected.toStdString(), "8192: LDA 8272");
+    EXPECT_EQ(selected.toStdString(), "2000H: LDA 2050H");
     EXPECT_EQ(title.toStdString(), "Zeb - kit.asm");
 }
 
