@@ -25,7 +25,9 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zeb, a simulator and debugger for the Intel 8085. Opens its windows, with\n"
-                       "the program file FILE in memory when one is named."));
+                       "the program file FILE in memory when one is named. The windows are in\n"
+                       "Portuguese; --lang en, or Ver > Idioma (Language) > English, shows them\n"
+                       "in English."));
     // Printed here rather than by the parser's showHelp(), which ends the
     // process.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
