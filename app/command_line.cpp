@@ -25,7 +25,9 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zeb, a simulator and debugger for the Intel 8085. Opens its windows, with\n"
-                       "the program file FILE in memory when one is named."));
+                       "the program file FILE in memory when one is named. The windows are in\n"
+                       "Portuguese; --lang en, or Ver > Idioma (Language) > English, shows them\n"
+                       "in English."));
     // Printed here rather than by the parser's showHelp(), which ends the
     // process.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -34,13 +36,20 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Shows the version and exits."));
     const QCommandLineOption memory(
         QStringLiteral("memory"),
-        QStringLiteral("The memory of this session: classic (1025 bytes, addresses 0..1024) or\n"
-                       "64k (the trainer kit's 65536 bytes, 0000H..FFFFH). Without it, the\n"
+        QStringLiteral("The memory of this session: classic (1025 bytes, addresses 0..1024) or "
+                       "64k (the trainer kit's 65536 bytes, 0000H..FFFFH). Without it, the "
                        "settings' (the Configure dialog's Ram: box)."),
         QStringLiteral("LAYOUT"));
+    const QCommandLineOption language(
+        QStringLiteral("lang"),
+        QStringLiteral("The windows' language for this session: pt (Portuguese, as they were "
+                       "made) or en (English). Without it, the one last chosen in "
+                       "Ver > Idioma (View > Language), else Portuguese."),
+        QStringLiteral("LANGUAGE"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(memory);
+    parser.addOption(language);
     // The toolkit's own options, taken out by the application object later,
     // are known here too, so that this parse is final and a usage error is
     // reported before anything needs a display.
@@ -81,6 +90,8 @@ TZebCommandLine ParseZebCommandLine(const QStringList& arguments) {
         error = QStringLiteral("Only one program file can be opened.");
     else if (parser.isSet(memory) && !(line.Memory = MemoryLayoutOption(parser.value(memory))))
         error = QStringLiteral("Unknown memory '%1': classic or 64k.").arg(parser.value(memory));
+    else if (parser.isSet(language) && !(line.Language = ParseLanguageCode(parser.value(language))))
+        error = QStringLiteral("Unknown language '%1': en or pt.").arg(parser.value(language));
     else {
         line.Start = true;
         if (!parser.positionalArguments().isEmpty()) line.File = parser.positionalArguments().at(0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/machine.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,9 @@ struct TZebCommandLine {
     QString File; // the program file to open; empty for none
     // --memory: the layout of this session, instead of the settings'.
     std::optional<TMemoryLayout> Memory;
+    // --lang: the windows' language of this session, instead of the
+    // settings'.
+    std::optional<TWindowLanguage> Language;
 };
 
 // arguments as QCoreApplication::arguments() gives them, the program first.

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     if (!line.Start) return FinishZebCommandLine(line);
 
     TApplication app(argc, argv);
-    return RunZeb(app, line.File, line.Memory);
+    return RunZeb(app, line.File, line.Memory, line.Language);
 }

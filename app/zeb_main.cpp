@@ -30,7 +30,8 @@ void SetUpDesktopIdentity() {
 
 } // namespace
 
-int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryLayout> memory) {
+int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryLayout> memory,
+           std::optional<TWindowLanguage> language) {
     SetUpDesktopIdentity();
     // The process ends when the main window closes, or after it when the
     // text console that outlives it is closed.
@@ -52,6 +53,8 @@ int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryL
     Form1->StartWith(memory.value_or(Configure->Settings.Memory),
                      memory == TMemoryLayout::Kit64K ? TNumberDisplay::Hexadecimal
                                                      : NumberDisplayOf(Configure->Settings));
+    // Every window exists now, and each takes the language as it is set.
+    Form1->SetWindowLanguage(language.value_or(Configure->Settings.WindowLanguage));
     // Only the loop ends: quit() would also close every other window, the
     // console among them.
     QObject::connect(Form1, &TForm1::Closed, &app, [] { QCoreApplication::exit(0); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/machine.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <optional>
@@ -10,7 +11,8 @@
 class TApplication;
 
 // Runs Zeb on an application object that already exists, opening
-// programFile when one is named, in memory's layout when one is given
-// (else the settings'); the exit code.
+// programFile when one is named, in memory's layout and the windows in
+// language when they are given (else the settings'); the exit code.
 int RunZeb(TApplication& app, const QString& programFile = QString(),
-           std::optional<TMemoryLayout> memory = std::nullopt);
+           std::optional<TMemoryLayout> memory = std::nullopt,
+           std::optional<TWindowLanguage> language = std::nullopt);

@@ -81,20 +81,29 @@ bool ParseIniInteger(std::string_view text, int32_t& value) {
     return true;
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                              int32_t defaultValue) {
+std::optional<std::string> TIniFile::Value(std::string_view section, std::string_view key) {
     Load();
     bool inSection = false;
     for (const std::string& line : Lines) {
         std::string_view name, k, v;
         if (SectionName(line, name))
             inSection = SameText(name, section);
-        else if (inSection && KeyValue(line, k, v) && SameText(k, key)) {
-            int32_t value;
-            return ParseIniInteger(v, value) ? value : defaultValue;
-        }
+        else if (inSection && KeyValue(line, k, v) && SameText(k, key))
+            return std::string(v);
     }
-    return defaultValue;
+    return std::nullopt;
+}
+
+int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
+                              int32_t defaultValue) {
+    std::optional<std::string> v = Value(section, key);
+    int32_t value;
+    return v && ParseIniInteger(*v, value) ? value : defaultValue;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) {
+    return Value(section, key).value_or(std::string(defaultValue));
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) {
@@ -107,6 +116,10 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     SetValue(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    SetValue(section, key, std::string(value));
 }
 
 void TIniFile::SetValue(std::string_view section, std::string_view key, const std::string& value) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +23,22 @@ class TIniFile {
     // file exists but cannot be read.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue);
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
+    // The value as written, blanks around it aside; the default when the
+    // key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue);
 
     // Each write reaches the disk before it returns, so a later failure
     // leaves the earlier values in the file. Lines the writer does not know
     // stay as they were. Throws TFileError.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // value is one word: no line end, no blanks around it.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   private:
+    // The value of the key, if the file has it.
+    std::optional<std::string> Value(std::string_view section, std::string_view key);
     void Load();
     void Save() const;
     void SetValue(std::string_view section, std::string_view key, const std::string& value);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The windows' language; LANGUAGE is the settings dialog's language file.
+const char* const LanguageKey = "WINDOWLANGUAGE";
+
 // An empty box would tell nothing, so the English text stands in for a
 // message the language file did not give.
 QString Message(const QString& text, const QString& english) {
@@ -45,6 +48,18 @@ std::optional<TMemoryLayout> ParseRamText(const QString& text) {
     return std::nullopt;
 }
 
+QString LanguageCode(TWindowLanguage language) {
+    return language == TWindowLanguage::English ? QStringLiteral("en") : QStringLiteral("pt");
+}
+
+std::optional<TWindowLanguage> ParseLanguageCode(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return TWindowLanguage::English;
+    if (t.compare(QLatin1String("pt"), Qt::CaseInsensitive) == 0)
+        return TWindowLanguage::Portuguese;
+    return std::nullopt;
+}
+
 TSettingsMessages EnglishSettingsMessages() {
     return {QStringLiteral("Error creating INI file"), QStringLiteral("Error reading INI file"),
             QStringLiteral("Error writing INI file")};
@@ -73,6 +88,9 @@ std::optional<QString> ReadSettings(TSettings& settings, const TSettingsMessages
         settings.Memory = store->ReadInteger("SYSTEM", "RAM", ClassicMemorySize) == KitMemorySize
                               ? TMemoryLayout::Kit64K
                               : TMemoryLayout::Classic;
+        settings.WindowLanguage =
+            ParseLanguageCode(QString::fromStdString(store->ReadString("DESKTOP", LanguageKey, "")))
+                .value_or(TWindowLanguage::Portuguese);
     } catch (const std::exception&) {
         settings = TSettings{};
         return Message(messages.ReadError, english.ReadError);
@@ -95,6 +113,10 @@ std::optional<QString> WriteSettings(const TSettings& settings, const TSettingsM
         if (settings.Memory != TMemoryLayout::Classic ||
             store->ReadInteger("SYSTEM", "RAM", -1) != -1)
             store->WriteInteger("SYSTEM", "RAM", ram);
+        if (settings.WindowLanguage != TWindowLanguage::Portuguese ||
+            store->ReadString("DESKTOP", LanguageKey, "") != "")
+            store->WriteString("DESKTOP", LanguageKey,
+                               LanguageCode(settings.WindowLanguage).toStdString());
     } catch (const std::exception&) {
         return Message(messages.WriteError, english.WriteError);
     }

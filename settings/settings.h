@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <optional>
 
+// The language of the windows: Portuguese, the texts they were designed
+// with, or English, their translation.
+enum class TWindowLanguage { Portuguese, English };
+
 // Indexes in the settings dialog's choices; -1 when nothing was chosen. The
 // defaults are those a failed or empty read gives.
 struct TSettings {
@@ -25,6 +29,12 @@ struct TSettings {
     // is not classic or the file has the key, so a classic file keeps the
     // six keys alone.
     TMemoryLayout Memory = TMemoryLayout::Classic;
+    // Key WINDOWLANGUAGE of DESKTOP, "en" or "pt": the windows' language,
+    // chosen in Ver > Idioma. Anything else (or no key) is Portuguese. As
+    // RAM, written only when it is English or the file has the key. Not
+    // the LANGUAGE key, which says where the settings dialog's texts come
+    // from.
+    TWindowLanguage WindowLanguage = TWindowLanguage::Portuguese;
 
     bool operator==(const TSettings&) const = default;
 };
@@ -37,6 +47,11 @@ TNumberDisplay NumberDisplayOf(const TSettings& settings);
 // and "65536", blanks around them aside.
 QString RamText(TMemoryLayout layout);
 std::optional<TMemoryLayout> ParseRamText(const QString& text);
+
+// "pt" and "en", as zeb --lang and Zeb.ini write them; letter case and
+// blanks around them aside.
+QString LanguageCode(TWindowLanguage language);
+std::optional<TWindowLanguage> ParseLanguageCode(const QString& text);
 
 // The messages of the settings file, in the language of the settings dialog.
 // An empty one (a language file too short to give it) stands for English.

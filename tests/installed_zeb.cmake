@@ -7,6 +7,7 @@ function(check_installed_zeb prefix version)
       share/metainfo/io.github.zeb8085.zeb.metainfo.xml share/icons/hicolor/scalable/apps/zeb.svg
       share/man/man1/zeb.1.gz share/man/man1/zeb-cli.1.gz
       share/doc/zeb/copyright share/doc/zeb/changelog.gz share/lintian/overrides/zeb
+      share/doc/zeb/guide.html share/doc/zeb/guia.html
       share/doc/zeb/examples/loop.asm share/doc/zeb/examples/loop.zeb
       share/doc/zeb/examples/add8.asm share/doc/zeb/examples/add8.hex)
   foreach(size 16 22 24 32 48 64 128 256)

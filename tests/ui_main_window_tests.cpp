@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMenuCase{"Inspectores1", &TForm1::Inspectores1, "&Inspectores", {}, true},
         TMenuCase{"Cdigo1", &TForm1::Cdigo1, "&Código", {}, true},
         TMenuCase{"Contents1", &TForm1::Contents1, "&Tópicos da Ajuda", QKeySequence(Qt::Key_F1),
-                  false},
+                  true},
         TMenuCase{"About1", &TForm1::About1, "&Acerca do Zeb", {}, true},
         TMenuCase{"Run3", &TForm1::Run3, "&PC aqui.", {}, true},
         TMenuCase{"InsertBreakpoint1", &TForm1::InsertBreakpoint1, "Novo &Stop", {}, true},
@@ -223,7 +223,6 @@ TEST_F(MainWindow, DisabledKeysAndButtonsDoNothing) {
     Type(100, {"MVI A,5"});
     QStringList listing = Lines(Form->Listing->ListBox1);
     int dialogs = Dialogs.InputCaptions.size();
-    Key(Qt::Key_F1);
     for (QToolButton* b : {Form->SpeedButton15, Form->SpeedButton16, Form->SpeedButton17})
         QTest::mouseClick(b, Qt::LeftButton);
     Form->Clear1->trigger();

@@ -149,7 +149,6 @@ void TClickImage::mouseReleaseEvent(QMouseEvent* event) {
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    setWindowTitle(QStringLiteral("Acerca do Zeb"));
     setFixedSize(297, 276);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -168,15 +167,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setGeometry(8, 8, 60, 70);
 
+    // The product's name is the same in every language.
     ProductName = Label(Panel1, QStringLiteral("Zeb "), 88, 16);
-    Version = Label(Panel1, QStringLiteral("Versão 0.1b"), 88, 40);
-    Notice = Label(Panel1,
-                   QStringLiteral("Simulador e depurador do microprocessador 8085, feito para o "
-                                  "ensino da programação em linguagem de máquina."),
-                   8, 80);
+    Version = Label(Panel1, QString(), 88, 40);
+    Notice = Label(Panel1, QString(), 8, 80);
     Notice->setWordWrap(true);
     Notice->setFixedWidth(265);
-    Notice->adjustSize();
 
     Image1 = new TClickImage(this);
     Image1->setPixmap(DrawBanner());
@@ -187,6 +183,21 @@ TAboutBox::TAboutBox(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TAboutBox::TimerStep);
+    Retranslate();
+}
+
+void TAboutBox::Retranslate() {
+    setWindowTitle(tr("Acerca do Zeb"));
+    Version->setText(tr("Versão 0.1b"));
+    Version->adjustSize();
+    Notice->setText(tr("Simulador e depurador do microprocessador 8085, feito para o "
+                       "ensino da programação em linguagem de máquina."));
+    Notice->adjustSize();
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

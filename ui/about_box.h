@@ -46,8 +46,10 @@ class TAboutBox : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
     void FormShow();
     void CentreOnScreen();
 };

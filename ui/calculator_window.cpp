@@ -28,8 +28,8 @@ TCalculatorWindow::TCalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool
     auto* page = new QVBoxLayout(this);
 
     auto* modes = new QHBoxLayout;
-    CalculatorMode = new QRadioButton(tr("Calculadora"), this);
-    BaseConversionMode = new QRadioButton(tr("Conversão de Bases"), this);
+    CalculatorMode = new QRadioButton(this);
+    BaseConversionMode = new QRadioButton(this);
     CalculatorMode->setChecked(true);
     modes->addWidget(CalculatorMode);
     modes->addWidget(BaseConversionMode);
@@ -41,9 +41,9 @@ TCalculatorWindow::TCalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool
     auto* expressionRow = new QHBoxLayout(calculator);
     expressionRow->setContentsMargins(0, 0, 0, 0);
     Expression = new QLineEdit(calculator);
-    auto* expressionLabel = new QLabel(tr("Expressão:"), calculator);
-    expressionLabel->setBuddy(Expression);
-    expressionRow->addWidget(expressionLabel);
+    ExpressionLabel = new QLabel(calculator);
+    ExpressionLabel->setBuddy(Expression);
+    expressionRow->addWidget(ExpressionLabel);
     expressionRow->addWidget(Expression, 1);
     Entries->addWidget(calculator);
 
@@ -51,17 +51,17 @@ TCalculatorWindow::TCalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool
     auto* numberRow = new QHBoxLayout(conversion);
     numberRow->setContentsMargins(0, 0, 0, 0);
     Number = new QLineEdit(conversion);
-    auto* numberLabel = new QLabel(tr("Número:"), conversion);
-    numberLabel->setBuddy(Number);
+    NumberLabel = new QLabel(conversion);
+    NumberLabel->setBuddy(Number);
     Base = new QComboBox(conversion);
     for (int base : {2, 8, 10, 16})
         Base->addItem(QString::number(base), base);
     Base->setCurrentIndex(3); // 16: most numbers of a program are written so
-    auto* baseLabel = new QLabel(tr("Base:"), conversion);
-    baseLabel->setBuddy(Base);
-    numberRow->addWidget(numberLabel);
+    BaseLabel = new QLabel(conversion);
+    BaseLabel->setBuddy(Base);
+    numberRow->addWidget(NumberLabel);
     numberRow->addWidget(Number, 1);
-    numberRow->addWidget(baseLabel);
+    numberRow->addWidget(BaseLabel);
     numberRow->addWidget(Base);
     Entries->addWidget(conversion);
     page->addWidget(Entries);
@@ -69,12 +69,11 @@ TCalculatorWindow::TCalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool
     auto* forms = new QFormLayout;
     QLineEdit** fields[] = {&DecimalForm,    &HexadecimalForm, &BinaryForm,   &OctalForm,
                             &SignedByteForm, &SignedWordForm,  &CharacterForm};
-    const QString captions[] = {tr("Decimal"), tr("Hexadecimal"),      tr("Binário"),
-                                tr("Octal"),   tr("Com sinal (byte)"), tr("Com sinal (palavra)"),
-                                tr("Carácter")};
     for (int i = 0; i < 7; ++i) {
         *fields[i] = FormField(this);
-        forms->addRow(captions[i], *fields[i]);
+        FormLabels[i] = new QLabel(this);
+        FormLabels[i]->setBuddy(*fields[i]);
+        forms->addRow(FormLabels[i], *fields[i]);
     }
     page->addLayout(forms);
 
@@ -92,7 +91,27 @@ TCalculatorWindow::TCalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool
     connect(Expression, &QLineEdit::textChanged, this, [this] { Evaluate(); });
     connect(Number, &QLineEdit::textChanged, this, [this] { Evaluate(); });
     connect(Base, &QComboBox::currentIndexChanged, this, [this] { Evaluate(); });
+    Retranslate();
     SetMode(TCalculatorMode::Calculator);
+}
+
+void TCalculatorWindow::Retranslate() {
+    CalculatorMode->setText(tr("Calculadora"));
+    BaseConversionMode->setText(tr("Conversão de Bases"));
+    ExpressionLabel->setText(tr("Expressão:"));
+    NumberLabel->setText(tr("Número:"));
+    BaseLabel->setText(tr("Base:"));
+    const QString captions[] = {tr("Decimal"), tr("Hexadecimal"),      tr("Binário"),
+                                tr("Octal"),   tr("Com sinal (byte)"), tr("Com sinal (palavra)"),
+                                tr("Carácter")};
+    for (int i = 0; i < 7; ++i)
+        FormLabels[i]->setText(captions[i]);
+    ShowTitle();
+}
+
+void TCalculatorWindow::ShowTitle() {
+    setWindowTitle(Mode() == TCalculatorMode::Calculator ? tr("Calculadora")
+                                                         : tr("Conversão de Bases"));
 }
 
 void TCalculatorWindow::Open(TCalculatorMode mode) {
@@ -109,7 +128,7 @@ void TCalculatorWindow::SetMode(TCalculatorMode mode) {
     bool calculator = mode == TCalculatorMode::Calculator;
     (calculator ? CalculatorMode : BaseConversionMode)->setChecked(true);
     Entries->setCurrentIndex(calculator ? 0 : 1);
-    setWindowTitle(calculator ? tr("Calculadora") : tr("Conversão de Bases"));
+    ShowTitle();
     Evaluate();
 }
 
@@ -174,5 +193,9 @@ QString TCalculatorWindow::ErrorText(const TCalculation& c) const {
 
 void TCalculatorWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Evaluate();
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        Evaluate(); // its notes and messages
+    }
     QWidget::changeEvent(event);
 }

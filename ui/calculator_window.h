@@ -48,12 +48,18 @@ class TCalculatorWindow : public QWidget {
     QLineEdit* SignedWordForm;
     QLineEdit* CharacterForm;
     QLabel* Message; // what is wrong, or a note on the value
+    // The captions of the entries and of the forms, Decimal to Carácter.
+    QLabel *ExpressionLabel, *NumberLabel, *BaseLabel;
+    QLabel* FormLabels[7];
 
   protected:
-    // $ is PC, which runs change while the window is away.
+    // $ is PC, which runs change while the window is away; a change of
+    // language sets every text again.
     void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
+    void ShowTitle();
     void ShowCalculation(const TCalculation& c);
     QString ErrorText(const TCalculation& c) const;
 

@@ -35,30 +35,25 @@ QString ToolkitOkCaption() {
     return box.button(QDialogButtonBox::Ok)->text();
 }
 
-constexpr int LanguageLines = 16;
+constexpr int LanguageLineCount = 16;
 constexpr int MessageLength = 255;
 
 } // namespace
 
 TConfigure::TConfigure(TDialogs& dialogs, QWidget* parent) : QDialog(parent), Dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("Configure"));
     setFixedSize(321, 234);
     move(200, 99);
 
-    ViewM = new TRadioGroup(QStringLiteral("&Visualização"),
-                            {QStringLiteral("Hexadecimal"), QStringLiteral("Decimal")}, this);
+    // The texts come with Retranslate, below.
+    ViewM = new TRadioGroup(QString(), {QString(), QString()}, this);
     ViewM->setGeometry(8, 8, 137, 65);
-    Lingua = new TRadioGroup(QStringLiteral("&Língua"),
-                             {QStringLiteral("English"), QStringLiteral("Português")}, this);
+    Lingua = new TRadioGroup(QString(), {QString(), QString()}, this);
     Lingua->setGeometry(8, 80, 113, 65);
-    RunM = new TRadioGroup(
-        QStringLiteral("&Modo"),
-        {QStringLiteral("Real"), QStringLiteral("Rápido"), QStringLiteral("Turbo")}, this);
+    RunM = new TRadioGroup(QString(), {QString(), QString(), QString()}, this);
     RunM->setGeometry(200, 8, 89, 89);
 
-    Label1 = new QLabel(QStringLiteral("&Ram:"), this);
+    Label1 = new QLabel(this);
     Label1->move(192, 112);
-    Label1->adjustSize();
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(232, 112, 57, 25);
     Edit1->setMaxLength(5); // "65536"
@@ -70,16 +65,44 @@ TConfigure::TConfigure(TDialogs& dialogs, QWidget* parent) : QDialog(parent), Di
     butao1 = new QPushButton(ToolkitOkCaption(), Panel1);
     butao1->setGeometry(8, 8, 89, 33);
     butao1->setDefault(true);
-    butao2 = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    butao2 = new QPushButton(Panel1);
     butao2->setGeometry(104, 8, 89, 33);
     // There is no help to show; the button is only there.
-    butao3 = new QPushButton(QStringLiteral("&Ajuda"), Panel1);
+    butao3 = new QPushButton(Panel1);
     butao3->setGeometry(200, 8, 89, 33);
 
     connect(butao1, &QPushButton::clicked, this, &TConfigure::accept);
     connect(butao2, &QPushButton::clicked, this, [this] { butao2Click(); });
 
+    Retranslate();
     FormCreate();
+}
+
+// The designed texts, in the windows' language; then the language file's,
+// when it was read, over them: the LANGUAGE setting decides the dialog's
+// texts whatever the windows' language.
+void TConfigure::Retranslate() {
+    setWindowTitle(tr("Configure"));
+    ViewM->setTitle(tr("&Visualização"));
+    ViewM->SetItem(0, tr("Hexadecimal"));
+    ViewM->SetItem(1, tr("Decimal"));
+    Lingua->setTitle(tr("&Língua"));
+    Lingua->SetItem(0, tr("English"));
+    Lingua->SetItem(1, tr("Português"));
+    RunM->setTitle(tr("&Modo"));
+    RunM->SetItem(0, tr("Real"));
+    RunM->SetItem(1, tr("Rápido"));
+    RunM->SetItem(2, tr("Turbo"));
+    Label1->setText(tr("&Ram:"));
+    Label1->adjustSize();
+    butao2->setText(tr("Cancelar"));
+    butao3->setText(tr("&Ajuda"));
+    ApplyLanguageLines();
+}
+
+void TConfigure::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
 }
 
 TConfigure::~TConfigure() {
@@ -101,8 +124,19 @@ void TConfigure::FormCreate() {
 
 void TConfigure::LoadLanguageFile() {
     TLanguageFile language = ReadLanguageFile();
+    // A short file gives the texts it has; those stay over a later change
+    // of the windows' language.
+    LanguageLines = language.Lines.mid(0, LanguageLineCount);
+    ApplyLanguageLines();
+    if (language.Lines.size() < LanguageLineCount)
+        throw std::runtime_error("Language file \"" + language.File.string() + "\" has " +
+                                 std::to_string(language.Lines.size()) + " lines; " +
+                                 std::to_string(LanguageLineCount) + " are needed");
+}
+
+void TConfigure::ApplyLanguageLines() {
     // In the file's order, which is fixed: line i always means the same text.
-    const std::function<void(const QString&)> targets[LanguageLines] = {
+    const std::function<void(const QString&)> targets[LanguageLineCount] = {
         [this](const QString& s) { ViewM->setTitle(s); },
         [this](const QString& s) { ViewM->SetItem(0, s); },
         [this](const QString& s) { ViewM->SetItem(1, s); },
@@ -122,13 +156,8 @@ void TConfigure::LoadLanguageFile() {
     };
     // A short file changes the texts it has and reports the rest missing:
     // those keep their built-in texts rather than becoming empty.
-    for (int i = 0; i < LanguageLines; ++i) {
-        if (i >= language.Lines.size())
-            throw std::runtime_error("Language file \"" + language.File.string() + "\" has " +
-                                     std::to_string(language.Lines.size()) + " lines; " +
-                                     std::to_string(LanguageLines) + " are needed");
-        targets[i](language.Lines[i]);
-    }
+    for (int i = 0; i < LanguageLines.size(); ++i)
+        targets[i](LanguageLines[i]);
 }
 
 void TConfigure::showEvent(QShowEvent* event) {

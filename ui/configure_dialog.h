@@ -57,8 +57,12 @@ class TConfigure : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
+    // The texts read from the language file, over the designed ones.
+    void ApplyLanguageLines();
     void FormCreate();
     void FormActivate();
     void FormDestroy();
@@ -68,4 +72,5 @@ class TConfigure : public QDialog {
 
     TDialogs& Dialogs;
     std::optional<TMemoryLayout> TypedLayout; // what the "Ram:" box holds
+    QStringList LanguageLines;                // the language file's, up to 16
 };

@@ -32,7 +32,7 @@ void TConsoleWindow::WriteLine(const QString& line) {
 }
 
 void TConsoleWindow::MarkInactive() {
-    setWindowTitle("(Inactive " + ProgramPath + ")");
+    setWindowTitle(tr("(Inactive %1)").arg(ProgramPath));
 }
 
 void TConsoleWindow::closeEvent(QCloseEvent* event) {

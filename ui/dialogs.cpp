@@ -43,7 +43,8 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
 } // namespace
 
 void TQtDialogs::Error(const QString& text) {
-    ShowMessage(Parent, QMessageBox::Critical, QStringLiteral("Error"), text);
+    ShowMessage(Parent, QMessageBox::Critical, QCoreApplication::translate("TQtDialogs", "Error"),
+                text);
 }
 
 void TQtDialogs::Warning(const QString& text) {
@@ -52,8 +53,8 @@ void TQtDialogs::Warning(const QString& text) {
 }
 
 TAnswer TQtDialogs::Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
-                    QMessageBox::Yes | QMessageBox::No, Parent);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("TQtDialogs", "Confirm"),
+                    text, QMessageBox::Yes | QMessageBox::No, Parent);
     // Escape and the close box answer No: a question about losing unsaved
     // work is never answered for the user by a stray key.
     box.setEscapeButton(QMessageBox::NoButton);
@@ -89,11 +90,12 @@ class TNameOnlyIconProvider : public QAbstractFileIconProvider {
         return icon(info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override {
-        if (info.isRoot()) return QStringLiteral("Drive");
-        if (info.isDir()) return QStringLiteral("Folder");
+        if (info.isRoot()) return QCoreApplication::translate("TQtDialogs", "Drive");
+        if (info.isDir()) return QCoreApplication::translate("TQtDialogs", "Folder");
         QMimeType mime =
             QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-        return mime.isDefault() ? QStringLiteral("File") : mime.comment();
+        return mime.isDefault() ? QCoreApplication::translate("TQtDialogs", "File")
+                                : mime.comment();
     }
 };
 

@@ -39,7 +39,7 @@ void TIOForm::LoadLed(QLabel* led, TBitmap& bitmap) {
 TIOForm::TIOForm(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Dialogs(dialogs) {
     new TFramePacer(this);
-    setWindowTitle(QStringLiteral("I/O"));
+    Retranslate();
     setFixedSize(189, 273);
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -91,16 +91,24 @@ void TIOForm::UpdateLeds() {
 }
 
 void TIOForm::AskPortValue(int n) {
-    std::optional<QString> text =
-        Dialogs.InputLine(QStringLiteral("Introdução de dados"),
-                          QStringLiteral("Novo valor do IO."), QString::number(GetPort(n)));
+    std::optional<QString> text = Dialogs.InputLine(
+        tr("Introdução de dados"), tr("Novo valor do IO."), QString::number(GetPort(n)));
     if (!text) return;
     try {
         WriteTypedPort(Machine, n, text->toLatin1().toStdString());
         UpdateLeds();
     } catch (const std::exception&) {
-        Dialogs.Error(QStringLiteral("ERRO"));
+        Dialogs.Error(tr("ERRO"));
     }
+}
+
+void TIOForm::Retranslate() {
+    setWindowTitle(tr("I/O"));
+}
+
+void TIOForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TIOForm::closeEvent(QCloseEvent* event) {

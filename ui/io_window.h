@@ -43,8 +43,12 @@ class TIOForm : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The caption in the windows' language; the ports' numbers are the same
+    // in every one.
+    void Retranslate();
     // A LED bitmap by the name the window asks for, and where it was found.
     struct TBitmap {
         const char* BareName;

@@ -48,25 +48,23 @@ std::optional<int64_t> TypedNumber(const QString& typed) {
     return r.Value;
 }
 
-QString Translated(const char* text) {
-    return QCoreApplication::translate("TListBox", text);
-}
-
 } // namespace
 
 std::optional<uint16_t> AskAddress(TDialogs& dialogs, const TMachine& m, TNumberDisplay numbers) {
     std::optional<QString> text =
-        dialogs.InputLine(Translated("Ir para endereço"), Translated("Endereço:"), QString());
+        dialogs.InputLine(QCoreApplication::translate("TListBox", "Ir para endereço"),
+                          QCoreApplication::translate("TListBox", "Endereço:"), QString());
     if (!text) return std::nullopt;
     std::optional<int64_t> value = TypedNumber(*text);
     if (!value) {
-        dialogs.Error(Translated("Endereço inválido: %1").arg(*text));
+        dialogs.Error(QCoreApplication::translate("TListBox", "Endereço inválido: %1").arg(*text));
         return std::nullopt;
     }
     if (*value < 0 || *value > LastAddress(m)) {
-        dialogs.Error(Translated("O endereço %1 está fora da memória (%2 a %3).")
-                          .arg(text->trimmed(), Text(NumberText(0, numbers, 4)),
-                               Text(NumberText(LastAddress(m), numbers, 4))));
+        dialogs.Error(
+            QCoreApplication::translate("TListBox", "O endereço %1 está fora da memória (%2 a %3).")
+                .arg(text->trimmed(), Text(NumberText(0, numbers, 4)),
+                     Text(NumberText(LastAddress(m), numbers, 4))));
         return std::nullopt;
     }
     return uint16_t(*value);

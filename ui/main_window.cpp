@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "calculator_window.h"
 #include "configure_dialog.h"
+#include "help_window.h"
 #include "io_window.h"
 #include "list_box.h"
 #include "pictures.h"
@@ -12,6 +13,7 @@
 #include "settings/settings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
@@ -28,13 +30,13 @@ static void InitResources() {
 
 namespace {
 
-QToolButton* ToolButton(QWidget* panel, int x, const QString& hint, TToolPicture picture) {
+// Its hint comes with the window's other texts.
+QToolButton* ToolButton(QWidget* panel, int x, TToolPicture picture) {
     auto* b = new QToolButton(panel);
     b->setGeometry(x, 2, 25, 25);
     b->setAutoRaise(true);
     b->setIconSize(QSize(16, 16));
     b->setIcon(ToolPicture(picture));
-    b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -76,6 +78,7 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent) {
     CreateRooms(dialogs);
     CreateMenus();
     CreateToolBars();
+    Retranslate();
     ConnectRooms();
     StatusBar1 = statusBar();
     StatusBar1->setSizeGripEnabled(false);
@@ -97,7 +100,7 @@ void TForm1::CreateRegions() {
     ListBox3 = new TListBox(Panel5, 137, new TFixedLinesModel(ReferenceLines(), this));
     ListBox3->setEnabled(false);
     // The Run button is the run control's; the other buttons come later.
-    SpeedButton9 = ToolButton(Panel2, 4, QStringLiteral("Corre"), TToolPicture::Run);
+    SpeedButton9 = ToolButton(Panel2, 4, TToolPicture::Run);
 }
 
 void TForm1::CreateRooms(TDialogs& dialogs) {
@@ -113,6 +116,7 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     Stops = new TBreakpointMarks(Breakpoints, *Listing, *Source, this);
     Watches = new TWatchesWindow(dialogs, this);
     Calculator = new TCalculatorWindow(this);
+    Help = new THelpWindow(Translator, this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopupMenu1->popup(Listing->ListBox1->viewport()->mapToGlobal(at));
@@ -121,92 +125,105 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
 
 void TForm1::CreateMenus() {
     QMenuBar* bar = menuBar();
-    auto item = [this](QMenu* menu, const char* caption, auto command) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
+    auto item = [this](QMenu* menu, auto command) {
+        QAction* a = menu->addAction(QString());
         if constexpr (!std::is_same_v<decltype(command), std::nullptr_t>)
             connect(a, &QAction::triggered, this, command);
         else
             a->setEnabled(false);
         return a;
     };
-    File1 = bar->addMenu(QStringLiteral("&Ficheiro"));
-    New1 = item(File1, "&Novo", [this] { Files->NewProgram(); });
-    Open1 = item(File1, "&Abrir", [this] { Files->OpenProgram(); });
-    Save1 = item(File1, "&Guardar", [this] { Files->Save(); });
-    SaveAs1 = item(File1, "Guardar &Como...", [this] { Files->SaveAs(); });
+    File1 = bar->addMenu(QString());
+    New1 = item(File1, [this] { Files->NewProgram(); });
+    Open1 = item(File1, [this] { Files->OpenProgram(); });
+    Save1 = item(File1, [this] { Files->Save(); });
+    SaveAs1 = item(File1, [this] { Files->SaveAs(); });
     File1->addSeparator();
-    Print1 = item(File1, "&Imprimir", nullptr);
+    Print1 = item(File1, nullptr);
     File1->addSeparator();
-    Import1 = item(File1, "I&mportar", [this] { Files->ImportProgram(); });
-    Export1 = item(File1, "&Exportar", [this] { Files->ExportProgram(); });
+    Import1 = item(File1, [this] { Files->ImportProgram(); });
+    Export1 = item(File1, [this] { Files->ExportProgram(); });
     File1->addSeparator();
-    Configure1 = item(File1, "Config&urar", [this] { ShowConfigure(); });
+    Configure1 = item(File1, [this] { ShowConfigure(); });
     File1->addSeparator();
-    Exit1 = item(File1, "&Sair", [this] { close(); });
+    Exit1 = item(File1, [this] { close(); });
 
-    Run1 = bar->addMenu(QStringLiteral("&Correr"));
-    Run2 = item(Run1, "&Correr", [this] { RunControl->RunAsm(); });
+    Run1 = bar->addMenu(QString());
+    Run2 = item(Run1, [this] { RunControl->RunAsm(); });
     Run2->setShortcut(Qt::Key_F9);
     Run1->addSeparator();
-    StepOver1 = item(Run1, "&Salta Rotinas", [this] { RunControl->StepOver(); });
+    StepOver1 = item(Run1, [this] { RunControl->StepOver(); });
     StepOver1->setShortcut(Qt::Key_F8);
-    TraceInto1 = item(Run1, "&Passo a Passo", [this] { RunControl->TraceInto(); });
+    TraceInto1 = item(Run1, [this] { RunControl->TraceInto(); });
     TraceInto1->setShortcut(Qt::Key_F7);
-    RuntoCursor1 = item(Run1, "Corre &até... ", [this] { RunControl->RunToCursor(); });
+    RuntoCursor1 = item(Run1, [this] { RunControl->RunToCursor(); });
     RuntoCursor1->setShortcut(Qt::Key_F4);
     Run1->addSeparator();
-    AddWatch1 = item(Run1, "Novo &Inspector", [this] { AddWatch(); });
+    AddWatch1 = item(Run1, [this] { AddWatch(); });
     AddWatch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
-    AddBreakpoint1 = item(Run1, "&Novo Stop", [this] { ToggleBreakpoint(); });
+    AddBreakpoint1 = item(Run1, [this] { ToggleBreakpoint(); });
     AddBreakpoint1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F8), QKeySequence(Qt::Key_F2)});
 
-    Tools1 = bar->addMenu(QStringLiteral("&Utilitários"));
-    Calculator1 =
-        item(Tools1, "&Calculadora", [this] { Calculator->Open(TCalculatorMode::Calculator); });
-    BaseConversion1 = item(Tools1, "Conversão de &Bases",
-                           [this] { Calculator->Open(TCalculatorMode::BaseConversion); });
+    Tools1 = bar->addMenu(QString());
+    Calculator1 = item(Tools1, [this] { Calculator->Open(TCalculatorMode::Calculator); });
+    BaseConversion1 = item(Tools1, [this] { Calculator->Open(TCalculatorMode::BaseConversion); });
 
-    Opes1 = bar->addMenu(QStringLiteral("&Ver"));
-    EntradaSada1 = item(Opes1, "&Entrada/Saída", nullptr);
+    Opes1 = bar->addMenu(QString());
+    EntradaSada1 = item(Opes1, nullptr);
     EntradaSada1->setEnabled(true);
     EntradaSada1->setCheckable(true);
     // The action has already flipped its own mark when this runs.
     connect(EntradaSada1, &QAction::triggered, this,
             [this](bool checked) { ToggleInOut(!checked); });
-    Inspectores1 = item(Opes1, "&Inspectores", nullptr);
+    Inspectores1 = item(Opes1, nullptr);
     Inspectores1->setEnabled(true);
     Inspectores1->setCheckable(true);
     connect(Inspectores1, &QAction::triggered, this,
             [this](bool checked) { ToggleWatches(!checked); });
-    Cdigo1 = item(Opes1, "&Código", nullptr);
+    Cdigo1 = item(Opes1, nullptr);
     Cdigo1->setEnabled(true);
     Cdigo1->setCheckable(true);
     connect(Cdigo1, &QAction::triggered, this, [this](bool checked) { ToggleCode(!checked); });
+    Opes1->addSeparator();
+    // Each language by its own name, so that a reader of either finds it.
+    Idioma1 = Opes1->addMenu(QString());
+    auto* languages = new QActionGroup(this);
+    Portugues1 = Idioma1->addAction(QString::fromUtf8("Português"));
+    English1 = Idioma1->addAction(QStringLiteral("English"));
+    for (QAction* a : {Portugues1, English1}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    Portugues1->setChecked(true);
+    connect(Portugues1, &QAction::triggered, this,
+            [this] { ChooseLanguage(TWindowLanguage::Portuguese); });
+    connect(English1, &QAction::triggered, this,
+            [this] { ChooseLanguage(TWindowLanguage::English); });
 
-    Help1 = bar->addMenu(QStringLiteral("&Ajuda"));
-    Contents1 = item(Help1, "&Tópicos da Ajuda", nullptr);
+    Help1 = bar->addMenu(QString());
+    Contents1 = item(Help1, [this] { ShowHelp(); });
     Contents1->setShortcut(Qt::Key_F1);
     Help1->addSeparator();
-    About1 = item(Help1, "&Acerca do Zeb", [this] { ShowAbout(); });
+    About1 = item(Help1, [this] { ShowAbout(); });
 
     PopupMenu1 = new QMenu(this);
-    Run3 = PopupMenu1->addAction(QStringLiteral("&PC aqui."));
+    Run3 = PopupMenu1->addAction(QString());
     connect(Run3, &QAction::triggered, this, [this] { RunControl->Run3Click(); });
-    InsertBreakpoint1 = PopupMenu1->addAction(QStringLiteral("Novo &Stop"));
+    InsertBreakpoint1 = PopupMenu1->addAction(QString());
     connect(InsertBreakpoint1, &QAction::triggered, this, [this] { Stops->ToggleListingLine(); });
-    Clear1 = PopupMenu1->addAction(QStringLiteral("&Novo"));
+    Clear1 = PopupMenu1->addAction(QString());
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(Listing->GoToLine1);
 }
 
 void TForm1::CreateToolBars() {
-    SpeedButton1 = ToolButton(Panel1, 4, QStringLiteral("Novo"), TToolPicture::New);
-    SpeedButton2 = ToolButton(Panel1, 28, QStringLiteral("Abrir"), TToolPicture::Open);
-    SpeedButton3 = ToolButton(Panel1, 52, QStringLiteral("Guardar"), TToolPicture::Save);
-    SpeedButton4 = ToolButton(Panel1, 76, QStringLiteral("Guardar Como..."), TToolPicture::SaveAs);
-    SpeedButton5 = ToolButton(Panel1, 100, QStringLiteral("Imprimir"), TToolPicture::Print);
-    SpeedButton6 = ToolButton(Panel1, 124, QStringLiteral("Importar"), TToolPicture::Import);
-    SpeedButton7 = ToolButton(Panel1, 148, QStringLiteral("Exportar"), TToolPicture::Export);
+    SpeedButton1 = ToolButton(Panel1, 4, TToolPicture::New);
+    SpeedButton2 = ToolButton(Panel1, 28, TToolPicture::Open);
+    SpeedButton3 = ToolButton(Panel1, 52, TToolPicture::Save);
+    SpeedButton4 = ToolButton(Panel1, 76, TToolPicture::SaveAs);
+    SpeedButton5 = ToolButton(Panel1, 100, TToolPicture::Print);
+    SpeedButton6 = ToolButton(Panel1, 124, TToolPicture::Import);
+    SpeedButton7 = ToolButton(Panel1, 148, TToolPicture::Export);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Files->NewProgram(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Files->OpenProgram(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Files->Save(); });
@@ -215,13 +232,11 @@ void TForm1::CreateToolBars() {
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { Files->ImportProgram(); });
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { Files->ExportProgram(); });
 
-    SpeedButton10 = ToolButton(Panel2, 28, QStringLiteral("Salta Rotinas"), TToolPicture::StepOver);
-    SpeedButton11 =
-        ToolButton(Panel2, 52, QStringLiteral("Passo a Passo"), TToolPicture::TraceInto);
-    SpeedButton12 =
-        ToolButton(Panel2, 76, QStringLiteral("Corre até..."), TToolPicture::RunToCursor);
-    SpeedButton13 = ToolButton(Panel2, 100, QStringLiteral("Novo Inspector"), TToolPicture::Watch);
-    SpeedButton14 = ToolButton(Panel2, 124, QStringLiteral("Novo Stop"), TToolPicture::Breakpoint);
+    SpeedButton10 = ToolButton(Panel2, 28, TToolPicture::StepOver);
+    SpeedButton11 = ToolButton(Panel2, 52, TToolPicture::TraceInto);
+    SpeedButton12 = ToolButton(Panel2, 76, TToolPicture::RunToCursor);
+    SpeedButton13 = ToolButton(Panel2, 100, TToolPicture::Watch);
+    SpeedButton14 = ToolButton(Panel2, 124, TToolPicture::Breakpoint);
     connect(SpeedButton13, &QToolButton::clicked, this, [this] { AddWatch(); });
     connect(SpeedButton14, &QToolButton::clicked, this, [this] { Stops->ToggleListingLine(); });
     connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunControl->RunAsm(); });
@@ -230,7 +245,7 @@ void TForm1::CreateToolBars() {
     connect(SpeedButton12, &QToolButton::clicked, this,
             [this] { RunControl->RunToCursorWithPicture(); });
 
-    SpeedButton8 = ToolButton(Panel7, 4, QString(), TToolPicture::InOut);
+    SpeedButton8 = ToolButton(Panel7, 4, TToolPicture::InOut);
     SpeedButton8->setCheckable(true);
     // The button has already flipped its own state; the menu mark decides.
     connect(SpeedButton8, &QToolButton::clicked, this,
@@ -242,6 +257,68 @@ void TForm1::CreateToolBars() {
         (*blanks[i])->setAutoRaise(true);
         (*blanks[i])->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+void TForm1::Retranslate() {
+    File1->setTitle(tr("&Ficheiro"));
+    New1->setText(tr("&Novo"));
+    Open1->setText(tr("&Abrir"));
+    Save1->setText(tr("&Guardar"));
+    SaveAs1->setText(tr("Guardar &Como..."));
+    Print1->setText(tr("&Imprimir"));
+    Import1->setText(tr("I&mportar"));
+    Export1->setText(tr("&Exportar"));
+    Configure1->setText(tr("Config&urar"));
+    Exit1->setText(tr("&Sair"));
+
+    Run1->setTitle(tr("&Correr"));
+    Run2->setText(tr("&Correr"));
+    StepOver1->setText(tr("&Salta Rotinas"));
+    TraceInto1->setText(tr("&Passo a Passo"));
+    RuntoCursor1->setText(tr("Corre &até... "));
+    AddWatch1->setText(tr("Novo &Inspector"));
+    AddBreakpoint1->setText(tr("&Novo Stop"));
+
+    Tools1->setTitle(tr("&Utilitários"));
+    Calculator1->setText(tr("&Calculadora"));
+    BaseConversion1->setText(tr("Conversão de &Bases"));
+
+    Opes1->setTitle(tr("&Ver"));
+    EntradaSada1->setText(tr("&Entrada/Saída"));
+    Inspectores1->setText(tr("&Inspectores"));
+    Cdigo1->setText(tr("&Código"));
+    Idioma1->setTitle(tr("&Idioma (Language)"));
+
+    Help1->setTitle(tr("&Ajuda"));
+    Contents1->setText(tr("&Tópicos da Ajuda"));
+    About1->setText(tr("&Acerca do Zeb"));
+
+    Run3->setText(tr("&PC aqui."));
+    InsertBreakpoint1->setText(tr("Novo &Stop"));
+    Clear1->setText(tr("&Novo"));
+
+    SpeedButton1->setToolTip(tr("Novo"));
+    SpeedButton2->setToolTip(tr("Abrir"));
+    SpeedButton3->setToolTip(tr("Guardar"));
+    SpeedButton4->setToolTip(tr("Guardar Como..."));
+    SpeedButton5->setToolTip(tr("Imprimir"));
+    SpeedButton6->setToolTip(tr("Importar"));
+    SpeedButton7->setToolTip(tr("Exportar"));
+    SpeedButton9->setToolTip(tr("Corre"));
+    SpeedButton10->setToolTip(tr("Salta Rotinas"));
+    SpeedButton11->setToolTip(tr("Passo a Passo"));
+    SpeedButton12->setToolTip(tr("Corre até..."));
+    SpeedButton13->setToolTip(tr("Novo Inspector"));
+    SpeedButton14->setToolTip(tr("Novo Stop"));
+
+    Listing->Retranslate();
+    Memory->Retranslate();
+    Registers->Retranslate();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::ConnectRooms() {
@@ -396,4 +473,24 @@ bool TForm1::UseView(TMemoryLayout layout, TNumberDisplay numbers) {
 
 void TForm1::ShowAbout() {
     if (AboutBox) AboutBox->exec();
+}
+
+void TForm1::ShowHelp() {
+    Help->Open();
+}
+
+bool TForm1::SetWindowLanguage(TWindowLanguage language) {
+    const bool used = Translator.Use(language);
+    (Translator.Language() == TWindowLanguage::English ? English1 : Portugues1)->setChecked(true);
+    return used;
+}
+
+void TForm1::ChooseLanguage(TWindowLanguage language) {
+    if (!SetWindowLanguage(language)) {
+        ShowStatus(tr("A tradução inglesa não pôde ser carregada; as janelas ficam em português."));
+        return;
+    }
+    if (Configure) Configure->Settings.WindowLanguage = language;
+    ShowStatus(language == TWindowLanguage::English ? tr("Idioma: English.")
+                                                    : tr("Idioma: Português."));
 }

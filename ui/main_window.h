@@ -13,6 +13,7 @@
 #include "register_panel.h"
 #include "run_control.h"
 #include "source_window.h"
+#include "translation.h"
 #include "watches_window.h"
 
 #include "core/breakpoints.h"
@@ -25,6 +26,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TCalculatorWindow;
+class THelpWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -43,6 +45,7 @@ class TForm1 : public QMainWindow {
     TBreakpointMarks* Stops;       // where breakpoints are marked
     TWatchesWindow* Watches;       // Inspectores; shown and hidden
     TCalculatorWindow* Calculator; // the tools menu's, modeless
+    THelpWindow* Help;             // the user guide (Ajuda > Tópicos da Ajuda, F1)
 
     // The breakpoints, where runs stop: the window's one set.
     TBreakpoints Breakpoints;
@@ -63,6 +66,15 @@ class TForm1 : public QMainWindow {
     // New does, asking about unsaved changes) and to the view mode chosen.
     void ShowConfigure();
     void ShowAbout();
+    // Opens the user guide in the windows' language.
+    void ShowHelp();
+    // The windows' language for this session, as zeb --lang or the settings
+    // give it; false when English cannot be loaded.
+    bool SetWindowLanguage(TWindowLanguage language);
+    TWindowLanguage WindowLanguage() const { return Translator.Language(); }
+    // Ver > Idioma: the language for this session and, kept in the
+    // settings, for the next ones; the status bar says which it is.
+    void ChooseLanguage(TWindowLanguage language);
     // The layout and the number display at start-up, before anything could
     // change the program: the settings' or the command line's.
     void StartWith(TMemoryLayout layout, TNumberDisplay numbers);
@@ -107,6 +119,9 @@ class TForm1 : public QMainWindow {
     QAction* EntradaSada1; // the I/O window, with a check mark
     QAction* Inspectores1; // Watches, with a check mark
     QAction* Cdigo1;       // Code: the source window, with a check mark
+    QMenu* Idioma1;        // Language: the windows' language
+    QAction* Portugues1;   // "Português", checked while it is the language
+    QAction* English1;     // "English"
     QMenu* Help1;
     QAction *Contents1, *About1;
     QMenu* PopupMenu1; // the listing's popup menu
@@ -120,8 +135,11 @@ class TForm1 : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // Every text of the window and its rooms, in the windows' language.
+    void Retranslate();
     // Shows numbers so and gives memory the layout; false when the user
     // keeps the program rather than lose unsaved changes.
     bool UseView(TMemoryLayout layout, TNumberDisplay numbers);
@@ -132,6 +150,9 @@ class TForm1 : public QMainWindow {
     void ConnectRooms();
     void FormCreate(TDialogs& dialogs);
 
+    // Installs the English translation when it is the language; it goes
+    // with the window.
+    TWindowTranslator Translator;
     bool Created = false; // the creation steps all ran
     // The side windows were placed beside this one, at their first showing.
     bool SourcePlaced = false;

@@ -71,12 +71,17 @@ TMemoryView::TMemoryView(QFrame* panel, TDialogs& dialogs, QObject* parent)
     ListBox2 = new TListBox(panel, 105, Model);
     ListBox2->installEventFilter(this);
     ListBox2->viewport()->installEventFilter(this);
-    GoToLine2 = new QAction(tr("Ir para &endereço..."), ListBox2);
+    GoToLine2 = new QAction(ListBox2);
     GoToLine2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     GoToLine2->setShortcutContext(Qt::WidgetShortcut);
     ListBox2->addAction(GoToLine2);
     ListBox2->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(GoToLine2, &QAction::triggered, this, [this] { GoToAddress(); });
+    Retranslate();
+}
+
+void TMemoryView::Retranslate() {
+    GoToLine2->setText(tr("Ir para &endereço..."));
 }
 
 void TMemoryView::FillMemoryView() {
@@ -89,12 +94,11 @@ void TMemoryView::RefreshWrittenMemory() {
 }
 
 void TMemoryView::EnterMemoryByte() {
-    std::optional<QString> text =
-        Dialogs.InputLine(QStringLiteral("Novo valor"), QStringLiteral("Novo valor:"), QString());
+    std::optional<QString> text = Dialogs.InputLine(tr("Novo valor"), tr("Novo valor:"), QString());
     if (!text) return;
     int a = ListBox2->SelectedRow();
     if (uint16_t c = WriteTypedMemoryByte(Machine, a, Bytes(*text)); c != 0) {
-        Dialogs.Error(QStringLiteral("Erro %1").arg(c));
+        Dialogs.Error(tr("Erro %1").arg(c));
         return;
     }
     if (a < 0 || a >= MemorySizeOf(Machine) || a >= ListBox2->count()) return;

@@ -54,6 +54,8 @@ class TMemoryView : public QObject {
     void EnterMemoryByte();
     // Asks for an address and selects its line.
     void GoToAddress();
+    // Its texts in the windows' language.
+    void Retranslate();
 
     TListBox* ListBox2;  // the memory view
     QAction* GoToLine2;  // "Ir para endereço", Ctrl+G on the memory view

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const UnsavedQuestion = "O ficheiro actual não foi guardado. Deseja continuar?";
-
 std::filesystem::path FilePath(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
@@ -69,7 +67,11 @@ TFileQuestion TProgramFiles::FileQuestion(const QString& title, const QString& f
 }
 
 TFileQuestion TProgramFiles::ProgramFileDialog(const QString& title) const {
-    return FileQuestion(title, QStringLiteral("Zeb Files (*.zeb);;All Files (*)"), "zeb");
+    return FileQuestion(title, tr("Zeb Files (*.zeb);;All Files (*)"), "zeb");
+}
+
+QString TProgramFiles::UnsavedQuestion() {
+    return tr("O ficheiro actual não foi guardado. Deseja continuar?");
 }
 
 bool TProgramFiles::HasUnsavedChanges() const {
@@ -77,8 +79,7 @@ bool TProgramFiles::HasUnsavedChanges() const {
 }
 
 bool TProgramFiles::MayDiscardChanges() {
-    return !HasUnsavedChanges() ||
-           Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) == TAnswer::Yes;
+    return !HasUnsavedChanges() || Dialogs.Confirm(UnsavedQuestion()) == TAnswer::Yes;
 }
 
 void TProgramFiles::NewProgram() {
@@ -107,22 +108,22 @@ void TProgramFiles::ResetProgram() {
 void TProgramFiles::OpenProgram() {
     if (!MayDiscardChanges()) return;
     const QString programs = tr("Programas fonte");
-    std::optional<QString> name = Dialogs.OpenFileName(FileQuestion(
-        QStringLiteral("Open File"),
-        QStringLiteral("Zeb Files (*.zeb);;Intel HEX (*.hex);;%1 (*.asm *.a85 *.s);;All Files (*)")
-            .arg(programs),
-        "zeb"));
+    std::optional<QString> name = Dialogs.OpenFileName(
+        FileQuestion(tr("Open File"),
+                     tr("Zeb Files (*.zeb);;Intel HEX (*.hex);;%1 (*.asm *.a85 *.s);;All Files (*)")
+                         .arg(programs),
+                     "zeb"));
     if (name) OpenProgramFile(*name);
 }
 
 void TProgramFiles::ImportProgram() {
     if (!MayDiscardChanges()) return;
     const QString programs = tr("Programas fonte");
-    std::optional<QString> name = Dialogs.OpenFileName(FileQuestion(
-        tr("Importar"),
-        QStringLiteral("%1 (*.asm *.a85 *.s);;Intel HEX (*.hex);;Zeb Files (*.zeb);;All Files (*)")
-            .arg(programs),
-        "asm"));
+    std::optional<QString> name = Dialogs.OpenFileName(
+        FileQuestion(tr("Importar"),
+                     tr("%1 (*.asm *.a85 *.s);;Intel HEX (*.hex);;Zeb Files (*.zeb);;All Files (*)")
+                         .arg(programs),
+                     "asm"));
     if (name) OpenProgramFile(*name);
 }
 
@@ -148,7 +149,7 @@ void TProgramFiles::OpenProgramFile(const QString& name) {
     }
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
     if (e != 0) {
-        Dialogs.Error(QStringLiteral("Error %1").arg(e));
+        Dialogs.Error(tr("Error %1").arg(e));
     } else {
         // The image is the program now; no source tells it.
         Source.Clear();
@@ -226,7 +227,7 @@ void TProgramFiles::OpenSource(const QFileInfo& info) {
 void TProgramFiles::BuildSource() {
     // Memory holds changes of its own since it was loaded: the build would
     // replace them.
-    if (Modified && Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::Yes) return;
+    if (Modified && Dialogs.Confirm(UnsavedQuestion()) != TAnswer::Yes) return;
     const std::string bytes = Source.SourceBytes();
     const std::string name = FilePath(Source.MessageName()).string();
     TSourceAssembly build =
@@ -267,7 +268,7 @@ void TProgramFiles::UseBuild(const TSourceAssembly& build, const QString& title)
 
 void TProgramFiles::ExportProgram() {
     std::optional<QString> name = Dialogs.SaveFileName(
-        FileQuestion(tr("Exportar"), QStringLiteral("Intel HEX (*.hex);;All Files (*)"), "hex"));
+        FileQuestion(tr("Exportar"), tr("Intel HEX (*.hex);;All Files (*)"), "hex"));
     if (!name) return;
     QFileInfo info(*name);
     LastDirectory = info.absolutePath();
@@ -284,7 +285,7 @@ void TProgramFiles::ExportProgram() {
         Dialogs.Error(QString::fromLocal8Bit(error.what()));
         return;
     }
-    if (e != 0) Dialogs.Error(QStringLiteral("Erro %1").arg(e));
+    if (e != 0) Dialogs.Error(tr("Erro %1").arg(e));
 }
 
 void TProgramFiles::Save() {
@@ -295,8 +296,7 @@ void TProgramFiles::Save() {
 }
 
 void TProgramFiles::SaveAs() {
-    std::optional<QString> name =
-        Dialogs.SaveFileName(ProgramFileDialog(QStringLiteral("Save As...")));
+    std::optional<QString> name = Dialogs.SaveFileName(ProgramFileDialog(tr("Save As...")));
     if (!name) return;
     QFileInfo info(*name);
     if (KindOf(*name) != TProgramKind::Image) {
@@ -315,7 +315,7 @@ void TProgramFiles::SaveProgram() {
     if (KindOf(FileName) != TProgramKind::Image) return; // never an image over a source
     const bool classic = Machine.Layout == TMemoryLayout::Classic;
     std::optional<QString> text = Dialogs.InputLine(
-        QStringLiteral("Guardar Ficheiro"), QStringLiteral("Quantidade:"),
+        tr("Guardar Ficheiro"), tr("Quantidade:"),
         classic ? QStringLiteral("1024") : QString::number(ProgramImageEnd(Machine)));
     if (!text) return;
     int e = 0;
@@ -337,11 +337,10 @@ void TProgramFiles::SaveProgram() {
         Modified = false;
         FromTextFile = false;
     } else {
-        Dialogs.Error(QStringLiteral("Erro %1").arg(e));
+        Dialogs.Error(tr("Erro %1").arg(e));
     }
 }
 
 bool TProgramFiles::FormCloseQuery() {
-    return !HasUnsavedChanges() ||
-           Dialogs.Confirm(QString::fromUtf8(UnsavedQuestion)) != TAnswer::No;
+    return !HasUnsavedChanges() || Dialogs.Confirm(UnsavedQuestion()) != TAnswer::No;
 }

@@ -73,6 +73,8 @@ class TProgramFiles : public QObject {
     void Status(const QString& text);
 
   private:
+    // "O ficheiro actual não foi guardado. Deseja continuar?"
+    static QString UnsavedQuestion();
     bool HasUnsavedChanges() const;
     bool MayDiscardChanges();
     void ResetProgram();

@@ -110,11 +110,16 @@ TProgramListing::TProgramListing(QFrame* panel, TDialogs& dialogs, TMemoryView& 
         design.push_back({Bytes(line), 0, false});
     Model->Reset(std::move(design));
 
-    GoToLine1 = new QAction(tr("Ir para &endereço..."), ListBox1);
+    GoToLine1 = new QAction(ListBox1);
     GoToLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     GoToLine1->setShortcutContext(Qt::WidgetShortcut);
     ListBox1->addAction(GoToLine1);
     connect(GoToLine1, &QAction::triggered, this, [this] { GoToAddress(); });
+    Retranslate();
+}
+
+void TProgramListing::Retranslate() {
+    GoToLine1->setText(tr("Ir para &endereço..."));
 }
 
 void TProgramListing::FillListing() {
@@ -271,8 +276,8 @@ int TProgramListing::SelectedLine() const {
 
 void TProgramListing::EnterInstruction() {
     int s = ListBox1->SelectedRow();
-    std::optional<QString> text = Dialogs.InputLine(
-        QStringLiteral("Nova instrução"), QStringLiteral("Instrução a assemblar:"), QString());
+    std::optional<QString> text =
+        Dialogs.InputLine(tr("Nova instrução"), tr("Instrução a assemblar:"), QString());
     if (!text) return;
     if (s < 0 || s >= ListBox1->count()) return;
     if (!Model->Rows()[size_t(s)].Listed) return; // no address to assemble at
@@ -283,7 +288,7 @@ void TProgramListing::EnterInstruction() {
         // Code 4 leaves the bytes written up to the end of memory there; the
         // view shows them, the listing stays as it was.
         Memory.RefreshWrittenMemory();
-        Dialogs.Error(QStringLiteral("Error %1").arg(e));
+        Dialogs.Error(tr("Error %1").arg(e));
         return;
     }
     Machine.AsmAddress = a;

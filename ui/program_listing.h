@@ -107,6 +107,9 @@ class TProgramListing : public QObject {
     void SetNumberDisplay(TNumberDisplay numbers);
     TNumberDisplay NumberDisplay() const { return Numbers; }
 
+    // Its texts in the windows' language.
+    void Retranslate();
+
     // The window is closing: loops that pump events stop.
     void StopForClose() { Closing = true; }
 

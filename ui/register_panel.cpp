@@ -46,6 +46,7 @@ void TRegisterPanel::CreateEdits(QFrame* panel) {
         {"A", 312, 328, 8, 49, 3},   {"M", 312, 328, 40, 49, 3}, {"PC", 416, 440, 8, 73, 5},
         {"SP", 416, 440, 40, 73, 5},
     };
+    // The registers' names are the 8085's own, in every language.
     for (int i = 0; i < 10; ++i) {
         const TPlace& p = places[i];
         auto* label = new QLabel(QString::fromLatin1(p.Label), panel);
@@ -67,19 +68,29 @@ void TRegisterPanel::CreateEdits(QFrame* panel) {
 }
 
 void TRegisterPanel::CreateFlags(QWidget* parent) {
-    GroupBox1 = new QGroupBox(QStringLiteral("Flags"), parent);
+    GroupBox1 = new QGroupBox(parent);
     GroupBox1->setGeometry(440, 32, 81, 225);
-    auto box = [this](const char* caption, const char* hint, int y, int w) {
+    // The flags' names are the 8085's own, in every language.
+    auto box = [this](const char* caption, int y, int w) {
         auto* b = new QCheckBox(QString::fromLatin1(caption), GroupBox1);
         b->setGeometry(16, y, w, 17);
-        b->setToolTip(QString::fromLatin1(hint));
         return b;
     };
-    CheckBox1 = box("S", "Flag de Sinal", 32, 33);
-    CheckBox2 = box("Z", "Flag de Zero", 72, 33);
-    CheckBox3 = box("AC", "Flag de Carry Auxiliar", 112, 41);
-    CheckBox4 = box("P", "Flag de Paridade", 152, 33);
-    CheckBox5 = box("CY", "Flag de Carry", 192, 41);
+    CheckBox1 = box("S", 32, 33);
+    CheckBox2 = box("Z", 72, 33);
+    CheckBox3 = box("AC", 112, 41);
+    CheckBox4 = box("P", 152, 33);
+    CheckBox5 = box("CY", 192, 41);
+    Retranslate();
+}
+
+void TRegisterPanel::Retranslate() {
+    GroupBox1->setTitle(tr("Flags"));
+    CheckBox1->setToolTip(tr("Flag de Sinal"));
+    CheckBox2->setToolTip(tr("Flag de Zero"));
+    CheckBox3->setToolTip(tr("Flag de Carry Auxiliar"));
+    CheckBox4->setToolTip(tr("Flag de Paridade"));
+    CheckBox5->setToolTip(tr("Flag de Carry"));
 }
 
 // Handlers run on every change, typed or set by RefreshRegisters, and write

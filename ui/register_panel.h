@@ -45,6 +45,10 @@ class TRegisterPanel : public QObject {
     // The text of value k of TRegisterValues (SP first).
     QString ValueText(int k, unsigned value) const;
 
+    // The group's caption and the boxes' hints in the windows' language;
+    // the registers' and flags' names are the same in every one.
+    void Retranslate();
+
     // From here on, typing into an edit or clicking a box writes the machine.
     void ConnectHandlers();
 

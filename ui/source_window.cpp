@@ -182,7 +182,7 @@ TSourceWindow::TSourceWindow(TDialogs& dialogs, QWidget* parent)
     auto* errors = new QWidget(split);
     auto* column = new QVBoxLayout(errors);
     column->setContentsMargins(2, 2, 2, 2);
-    ErrorsLabel = new QLabel(tr("Erros"), errors);
+    ErrorsLabel = new QLabel(errors);
     ErrorList = new QListWidget(errors);
     ErrorsLabel->setBuddy(ErrorList);
     column->addWidget(ErrorsLabel);
@@ -193,25 +193,26 @@ TSourceWindow::TSourceWindow(TDialogs& dialogs, QWidget* parent)
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
 
-    File1 = menuBar()->addMenu(tr("&Ficheiro"));
-    Save1 = File1->addAction(tr("&Guardar"), this, [this] { Save(); });
+    File1 = menuBar()->addMenu(QString());
+    Save1 = File1->addAction(QString(), this, [this] { Save(); });
     Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs1 = File1->addAction(tr("Guardar &Como..."), this, [this] { SaveAs(); });
-    Run1 = menuBar()->addMenu(tr("&Correr"));
-    Build1 = Run1->addAction(tr("&Compilar"), this, [this] { emit BuildRequested(); });
+    SaveAs1 = File1->addAction(QString(), this, [this] { SaveAs(); });
+    Run1 = menuBar()->addMenu(QString());
+    Build1 = Run1->addAction(QString(), this, [this] { emit BuildRequested(); });
     Build1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     Run1->addSeparator();
     Breakpoint1 =
-        Run1->addAction(tr("Novo &Stop"), this, [this] { emit BreakpointRequested(CursorLine()); });
+        Run1->addAction(QString(), this, [this] { emit BreakpointRequested(CursorLine()); });
     Breakpoint1->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_F8)});
-    QToolBar* tools = addToolBar(tr("Código"));
-    tools->setMovable(false);
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Tools = addToolBar(QString());
+    Tools->setMovable(false);
+    Tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Save1->setIcon(ToolPicture(TToolPicture::Save));
     Breakpoint1->setIcon(ToolPicture(TToolPicture::Breakpoint));
-    tools->addAction(Build1);
-    tools->addAction(Save1);
-    tools->addAction(Breakpoint1);
+    Tools->addAction(Build1);
+    Tools->addAction(Save1);
+    Tools->addAction(Breakpoint1);
+    Retranslate();
 
     connect(Editor, &TSourceEditor::MarginClicked, this, &TSourceWindow::BreakpointRequested);
     connect(Editor->document(), &QTextDocument::modificationChanged, this,
@@ -231,6 +232,23 @@ TSourceWindow::TSourceWindow(TDialogs& dialogs, QWidget* parent)
     connect(ErrorList, &QListWidget::itemActivated, this, &TSourceWindow::GoToMessage);
     resize(480, 560);
     ShowTitle();
+}
+
+void TSourceWindow::Retranslate() {
+    ErrorsLabel->setText(tr("Erros"));
+    File1->setTitle(tr("&Ficheiro"));
+    Save1->setText(tr("&Guardar"));
+    SaveAs1->setText(tr("Guardar &Como..."));
+    Run1->setTitle(tr("&Correr"));
+    Build1->setText(tr("&Compilar"));
+    Breakpoint1->setText(tr("Novo &Stop"));
+    Tools->setWindowTitle(tr("Código"));
+    ShowTitle();
+}
+
+void TSourceWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QMainWindow::changeEvent(event);
 }
 
 void TSourceWindow::AddRunCommands(const QList<QAction*>& commands) {

@@ -23,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QToolBar;
 class TSourceHighlighter;
 
 // How a source file spells its text, so that it is written back as it was
@@ -128,6 +129,7 @@ class TSourceWindow : public QMainWindow {
     QMenu* Run1;          // "Correr": Compilar, the main window's run commands, Novo Stop
     QAction* Build1;      // "Compilar", Ctrl+B
     QAction* Breakpoint1; // "Novo Stop", F2 and Ctrl+F8: the line of the cursor
+    QToolBar* Tools;      // "Código": Compilar, Guardar, Novo Stop
     TSourceHighlighter* Highlighter;
 
     // The main window's run commands also work from here.
@@ -144,8 +146,10 @@ class TSourceWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
     bool Write(const QString& fileName);
     void ShowMessages(const std::vector<std::string>& messages);
     void ShowTitle();

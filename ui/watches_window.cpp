@@ -14,24 +14,35 @@
 TWatchesWindow::TWatchesWindow(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool), Dialogs(dialogs) {
     setAttribute(Qt::WA_WindowPropagation);
-    setWindowTitle(tr("Inspectores"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(2, 2, 2, 2);
     List = new QTreeWidget(this);
     List->setColumnCount(2);
-    List->setHeaderLabels({tr("Inspector"), tr("Valor")});
     List->setRootIsDecorated(false);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->header()->setStretchLastSection(true);
     List->setColumnWidth(0, 110);
     List->setContextMenuPolicy(Qt::ActionsContextMenu);
     page->addWidget(List);
-    Remove1 = new QAction(tr("&Remover"), List);
+    Remove1 = new QAction(List);
     Remove1->setShortcut(QKeySequence(Qt::Key_Delete));
     Remove1->setShortcutContext(Qt::WidgetShortcut);
     connect(Remove1, &QAction::triggered, this, [this] { RemoveSelected(); });
     List->addAction(Remove1);
     resize(220, 240);
+    Retranslate();
+}
+
+void TWatchesWindow::Retranslate() {
+    setWindowTitle(tr("Inspectores"));
+    List->setHeaderLabels({tr("Inspector"), tr("Valor")});
+    Remove1->setText(tr("&Remover"));
+    Refresh(false); // the hints of labels gone
+}
+
+void TWatchesWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
 }
 
 bool TWatchesWindow::AddWatch() {

@@ -52,8 +52,10 @@ class TWatchesWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
     QString Refused(const TWatchParse& p) const;
     void ShowRow(int row, bool coloured);
 
