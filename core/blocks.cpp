@@ -1,5 +1,7 @@
 #include "blocks.h"
 
+#include "cycles.h"
+
 #include <algorithm>
 
 void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
@@ -16,6 +18,7 @@ void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
     }
     step.Next = uint16_t(pc);
     step.After = 0;
+    step.Cycles = CycleCosts[op].NotTaken;
 }
 
 void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2],
@@ -23,13 +26,13 @@ void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2],
     uint8_t op = ReadMemory(m, uint16_t(pc));
     DecodeInstruction(m, pc, steps[0], table);
     steps[1] = {AlwaysRecordsWrite(op) ? table.EndKeepingWrite : table.EndNoWrite, 0, steps[0].Next,
-                0};
+                0, 0};
 }
 
 void TBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
     if (ruleAddresses != RuleAddresses) {
-        for (TBlock& b : Blocks)
-            b.Count = 0;
+        for (TPlace& p : Blocks)
+            p.Block.Count = 0;
         std::fill(Covered, Covered + CodeSize, uint8_t(0)); // no block holds a byte beyond
         RuleAddresses = ruleAddresses;
     }
@@ -68,16 +71,18 @@ int DecodeBlock(const TMachine& m, uint16_t start, unsigned codeEnd, TRuleAddres
     op = m.Memory[last];
     if (!EndsBlock(op))
         b.Steps[count] = {AlwaysRecordsWrite(op) ? table.EndKeepingWrite : table.EndNoWrite, 0,
-                          uint16_t(pc), 0};
-    for (int k = 0; k < count; ++k)
+                          uint16_t(pc), 0, 0};
+    for (int k = count - 1; k >= 0; --k) {
         b.Steps[k].After = uint16_t(count - 1 - k);
+        if (k + 1 < count) b.Steps[k].Cycles = uint16_t(b.Steps[k].Cycles + b.Steps[k + 1].Cycles);
+    }
     b.Count = uint8_t(count);
     b.Bytes = uint8_t(pc - start);
     return b.Bytes;
 }
 
 const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStepTable& table) {
-    TBlock& b = Blocks[start];
+    TBlock& b = Blocks[start].Block;
     int bytes = DecodeBlock(m, start, CodeSize, RuleAddresses, b, table);
     if (bytes == 0) return nullptr;
     for (int a = start; a < start + bytes; ++a) {
@@ -90,7 +95,7 @@ const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStep
 void TBlockCache::Drop(uint16_t address) {
     // Only bytes below 1024 are ever covered.
     for (int s = std::max(0, address - WidestBlock + 1); s <= address; ++s) {
-        TBlock& b = Blocks[s];
+        TBlock& b = Blocks[s].Block;
         if (b.Count && s + b.Bytes > address) b.Count = 0;
     }
     Covered[address] = 0;

@@ -59,12 +59,17 @@ constexpr bool AlwaysRecordsWrite(uint8_t op) {
 
 // One decoded instruction: the executor's step for its opcode, its operand
 // as fetched (a byte, or the word of its two bytes), the address after it,
-// and how many instructions of its block come after it.
+// how many instructions of its block come after it, and the T-states of it
+// and of those after it, a conditional transfer at the end counted as not
+// taken. A run adds the first step's Cycles as it enters a block; a taken
+// transfer adds what taking it costs more, and a block cut short takes back
+// the Cycles of the steps it does not run.
 struct TDecodedStep {
     const void* Step;
     uint16_t Operand;
     uint16_t Next;
     uint16_t After;
+    uint16_t Cycles;
 };
 
 // The executor's steps: one per opcode, and the two ways a block that does
@@ -77,7 +82,7 @@ struct TStepTable {
 };
 
 // Decodes the instruction at pc as FetchByte would fetch it and moves pc
-// past it; After is left 0.
+// past it; After is left 0, Cycles is its own T-states (not taken).
 void DecodeInstruction(const TMachine& m, unsigned& pc, TDecodedStep& step,
                        const TStepTable& table);
 // The instruction at pc alone, followed by its block end.
@@ -130,14 +135,14 @@ class TBlockCache {
     // rule address).
     const TBlock* Find(const TMachine& m, unsigned pc, const TStepTable& table) {
         if (pc >= CodeSize) return nullptr;
-        const TBlock& b = Blocks[pc];
+        const TBlock& b = Blocks[pc].Block;
         if (b.Count) [[likely]]
             return &b;
         return Decode(m, uint16_t(pc), table);
     }
 
     // The block that starts at pc, or null; its Count is 0 when none does.
-    const TBlock* At(unsigned pc) const { return pc < CodeSize ? &Blocks[pc] : nullptr; }
+    const TBlock* At(unsigned pc) const { return pc < CodeSize ? &Blocks[pc].Block : nullptr; }
 
     // A write of one or two bytes at address: true when it may have changed
     // decoded code, which is then dropped.
@@ -166,7 +171,11 @@ class TBlockCache {
     void Drop(uint16_t address);
 
     TRuleAddresses RuleAddresses;
-    TBlock Blocks[CodeSize];
+    // A place a power of two wide, so that finding one takes a shift.
+    struct alignas(512) TPlace {
+        TBlock Block;
+    };
+    TPlace Blocks[CodeSize];
     // 1 where a block may hold the byte; as wide as any address, and one
     // more for the two-byte load at 65535.
     uint8_t Covered[65536 + 1];

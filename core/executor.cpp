@@ -5,6 +5,7 @@
 #include "alu.h"
 #include "blocks.h"
 #include "console.h"
+#include "cycles.h"
 
 #include <bit>
 #include <cstring>
@@ -170,10 +171,14 @@ template <class TState> inline void PopPsw(TState& m) {
 // where a conditional one goes when not taken. A taken call records 7 in
 // WriteKind; the others record none, and their step lines in the run set
 // that 0 as a block's end does for the instructions inside it, whose records
-// no caller can see.
+// no caller can see. A block counts its last instruction as not taken; a
+// taken conditional one adds what taking it costs more.
+template <int Op> constexpr unsigned TakenExtra = CycleCosts[Op].Taken - CycleCosts[Op].NotTaken;
 template <class TState>
-inline void JumpIf(const TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
-    pc = CondOf(m, condition) ? target : next;
+inline void JumpIf(TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
+    uint8_t taken = CondOf(m, condition);
+    m.Cycles += taken * TakenExtra<0xC2>;
+    pc = taken ? target : next;
 }
 template <class TState> inline void Call(TState& m, unsigned& pc, uint16_t target, uint16_t next) {
     TWordBytes ret = SplitWord(next);
@@ -185,6 +190,7 @@ template <class TState> inline void Call(TState& m, unsigned& pc, uint16_t targe
 template <class TState>
 inline bool CallIf(TState& m, unsigned& pc, int condition, uint16_t target, uint16_t next) {
     if (CondOf(m, condition)) {
+        m.Cycles += TakenExtra<0xC4>;
         Call(m, pc, target, next);
         return true;
     }
@@ -196,10 +202,12 @@ template <class TState> inline void Return(TState& m, unsigned& pc) {
 }
 template <class TState>
 inline void ReturnIf(TState& m, unsigned& pc, int condition, uint16_t next) {
-    if (CondOf(m, condition))
+    if (CondOf(m, condition)) {
+        m.Cycles += TakenExtra<0xC0>;
         Return(m, pc);
-    else
+    } else {
         pc = next;
+    }
 }
 // RST pushes like CALL but records no write.
 template <class TState> inline void Restart(TState& m, unsigned& pc, int n, uint16_t next) {
@@ -267,6 +275,7 @@ template <int Size> struct TRunState {
     uint8_t WriteKind;
     uint16_t SP;
     uint16_t WriteAddress;
+    uint64_t Cycles;
     uint8_t* const Memory;
     uint8_t* const Ports;
 
@@ -280,6 +289,7 @@ template <int Size> struct TRunState {
         WriteKind = m.WriteKind;
         SP = m.SP;
         WriteAddress = m.WriteAddress;
+        Cycles = m.Cycles;
     }
     void StoreTo(TMachine& m) const {
         for (int i = 0; i < 9; ++i)
@@ -289,6 +299,7 @@ template <int Size> struct TRunState {
         m.WriteKind = WriteKind;
         m.SP = SP;
         m.WriteAddress = WriteAddress;
+        m.Cycles = Cycles;
     }
 
     // Register i by its Regs index; the steps name constant indexes, so
@@ -352,7 +363,7 @@ template <class TCache, class TState>
 // may stop the run.
 template <class TCache>
 [[gnu::always_inline]] inline const void* Enter(const TCache& cache, bool cached, unsigned pc,
-                                                int& left, const TDecodedStep*& d,
+                                                int& left, uint64_t& cycles, const TDecodedStep*& d,
                                                 const void* boundary) {
     if (!cached) return boundary;
     if constexpr (requires { cache.CountAt(pc); }) {
@@ -360,6 +371,7 @@ template <class TCache>
         if (n - 1 < unsigned(left)) {
             left -= n;
             d = cache.StepsAt(pc);
+            cycles += d->Cycles;
             return d->Step;
         }
         return boundary;
@@ -369,6 +381,7 @@ template <class TCache>
         if (b && unsigned(b->Count) - 1 < unsigned(left)) {
             left -= b->Count;
             d = b->Steps;
+            cycles += d->Cycles;
             return d->Step;
         }
         return boundary;
@@ -443,12 +456,14 @@ Boundary:
         if (const TBlock* b = cache.Find(machine, pc, Table); b && b->Count <= left) {
             left -= b->Count;
             d = b->Steps;
+            m.Cycles += d->Cycles;
             goto *d->Step;
         }
     }
     DecodeAlone(machine, pc, alone, Table);
     --left;
     d = alone;
+    m.Cycles += d->Cycles;
     goto *d->Step;
 
     // One line a step, in opcode order.
@@ -644,79 +659,80 @@ Boundary:
     OpBD: AluCmp(m, Reg(m, RegL)); goto *(++d)->Step; // CMP L
     OpBE: AluCmp(m, OperandM(m)); goto *(++d)->Step; // CMP M
     OpBF: AluCmp(m, Reg(m, RegA)); goto *(++d)->Step; // CMP A
-    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNZ
+    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNZ
     OpC1: PopPair(m, PairBC); goto *(++d)->Step; // POP B
-    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNZ
-    OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JMP
-    OpC4: if (CallIf(m, pc, CondNZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CNZ
+    OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JNZ
+    OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JMP
+    OpC4: if (CallIf(m, pc, CondNZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CNZ
     OpC5: PushPair(m, PairBC); goto *AfterWordWrite(cache, m, d, cut); // PUSH B
     OpC6: AluAdd(m, Byte(d)); goto *(++d)->Step; // ADI
-    OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 0
-    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RZ
-    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RET
-    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JZ
+    OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 0
+    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RZ
+    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RET
+    OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JZ
     OpCB: message = InvalidInstruction; goto Rejected; // undocumented
-    OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CZ
-    OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // CALL
+    OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CZ
+    OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
-    OpCF: if (ReturnsToMonitor(m, 0xCF)) goto Monitor; Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 1
-    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RNC
+    OpCF: if (ReturnsToMonitor(m, 0xCF)) goto Monitor; Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 1
+    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
-    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JNC
+    OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JNC
     OpD3: Output(m, Byte(d)); goto *(++d)->Step; // OUT
-    OpD4: if (CallIf(m, pc, CondNC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CNC
+    OpD4: if (CallIf(m, pc, CondNC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CNC
     OpD5: PushPair(m, PairDE); goto *AfterWordWrite(cache, m, d, cut); // PUSH D
     OpD6: AluSub(m, Byte(d)); goto *(++d)->Step; // SUI
-    OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 2
-    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RC
+    OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 2
+    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RC
     OpD9: message = InvalidInstruction; goto Rejected; // undocumented
-    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JC
+    OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JC
     OpDB: Input(m, Byte(d)); goto *(++d)->Step; // IN
-    OpDC: if (CallIf(m, pc, CondC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CC
+    OpDC: if (CallIf(m, pc, CondC, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CC
     OpDD: message = InvalidOpCode; goto Rejected; // undocumented
     OpDE: AluSbb(m, Byte(d)); goto *(++d)->Step; // SBI
-    OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 3
-    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RPO
+    OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 3
+    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPO
     OpE1: PopPair(m, PairHL); goto *(++d)->Step; // POP H
-    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JPO
+    OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JPO
     OpE3: message = InvalidInstruction; goto Rejected; // XTHL
-    OpE4: if (CallIf(m, pc, CondPO, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPO
+    OpE4: if (CallIf(m, pc, CondPO, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CPO
     OpE5: PushPair(m, PairHL); goto *AfterWordWrite(cache, m, d, cut); // PUSH H
     OpE6: AluAnd(m, Byte(d)); goto *(++d)->Step; // ANI
-    OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 4
-    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RPE
-    OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // PCHL
-    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JPE
+    OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 4
+    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPE
+    OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // PCHL
+    OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JPE
     OpEB: Exchange(m); goto *(++d)->Step; // XCHG
-    OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CPE
+    OpEC: if (CallIf(m, pc, CondPE, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CPE
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
-    OpEF: if (ReturnsToMonitor(m, 0xEF)) goto Monitor; Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 5
-    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RP
+    OpEF: if (ReturnsToMonitor(m, 0xEF)) goto Monitor; Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 5
+    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
-    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JP
+    OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JP
     OpF3: message = InvalidInstruction; goto Rejected; // DI
-    OpF4: if (CallIf(m, pc, CondP, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CP
+    OpF4: if (CallIf(m, pc, CondP, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CP
     OpF5: PushPsw(m); goto *AfterWordWrite(cache, m, d, cut); // PUSH PSW
     OpF6: AluOr(m, Byte(d)); goto *(++d)->Step; // ORI
-    OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 6
-    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // RM
+    OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 6
+    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RM
     OpF9: m.SP = GetPair(m, PairHL); goto *(++d)->Step; // SPHL
-    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // JM
+    OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JM
     OpFB: message = InvalidInstruction; goto Rejected; // EI
-    OpFC: if (CallIf(m, pc, CondM, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, d, boundary); // CM
+    OpFC: if (CallIf(m, pc, CondM, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CM
     OpFD: message = InvalidOpCode; goto Rejected; // undocumented
     OpFE: AluCmp(m, Byte(d)); goto *(++d)->Step; // CPI
-    OpFF: Restart(m, pc, 7, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, d, boundary); // RST 7
+    OpFF: Restart(m, pc, 7, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 7
 
     // The ways a block ends without a jump.
 EndNoWrite:
     m.WriteKind = WriteNone;
 EndKeepingWrite:
     pc = d->Next;
-    goto *Enter(cache, cached, pc, left, d, boundary);
+    goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary);
 Cut: // the block's instructions after d's are not run
     left += d->After;
+    m.Cycles -= d[1].Cycles;
     pc = d->Next;
     goto Boundary;
 Rejected: // the console may change the machine, memory included

@@ -21,6 +21,7 @@ void ResetMachine(TMachine& m) {
     const uint8_t flagsClear[8] = {1, 0, 1, 0, 1, 0, 1, 0};
     std::copy(std::begin(flagsClear), std::end(flagsClear), m.Cond);
     m.AC = 0;
+    m.Cycles = 0;
 }
 
 void CopyMachineState(const TMachine& from, TMachine& to) {
@@ -36,4 +37,5 @@ void CopyMachineState(const TMachine& from, TMachine& to) {
     to.WriteKind = from.WriteKind;
     to.AC = from.AC;
     to.Layout = from.Layout;
+    to.Cycles = from.Cycles;
 }

@@ -69,6 +69,10 @@ struct TMachine {
     uint8_t WriteKind;
     uint8_t AC;
     TMemoryLayout Layout; // Classic in a zeroed record; New keeps it
+    // The T-states of every instruction executed since the count was last
+    // cleared: by ResetMachine (New), and by whoever shows it, when a program
+    // is opened or built and on the user's command. Step Back takes it back.
+    uint64_t Cycles;
 };
 
 // The one machine of the process; every byte is 0 until the first reset.

@@ -186,9 +186,11 @@ TEST_F(MachineState, ResetClearsEverythingButTableAndWriteRecord) {
     m.AC = 1;
     m.WriteAddress = 0x1234;
     m.WriteKind = 5;
+    m.Cycles = 123456789;
     TMachine want = m;
 
     ResetMachine(m);
+    EXPECT_EQ(m.Cycles, 0u);
 
     std::ranges::fill(UsedMemory(want), 0);
     std::fill(std::begin(want.Regs), std::end(want.Regs), 0);
@@ -263,6 +265,7 @@ TEST_F(MachineState, CopyMachineStateCopiesEverythingButTheTextsAndUnusedMemory)
         for (int a = 0; a < MemorySizeOf(m); a += 7)
             m.Memory[a] = uint8_t(a / 7);
         m.SP = 0x1234, m.PC = 0x2345, m.AsmAddress = 0x3456, m.AC = 1;
+        m.Cycles = 0x123456789A;
         auto copy = std::make_unique<TMachine>();
         std::memset(static_cast<void*>(copy.get()), 0x5A, sizeof *copy);
         CopyMachineState(m, *copy);
@@ -270,6 +273,7 @@ TEST_F(MachineState, CopyMachineStateCopiesEverythingButTheTextsAndUnusedMemory)
         std::memcpy(copy->Memory + MemorySizeOf(m), m.Memory + MemorySizeOf(m),
                     size_t(MemoryCapacity - MemorySizeOf(m)));
         ExpectMachine(m, *copy);
+        EXPECT_EQ(copy->Cycles, m.Cycles);
     }
 }
 

@@ -1,10 +1,15 @@
+#include "core/console.h"
 #include "core/cycles.h"
+#include "core/executor.h"
 #include "shipped_table.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,5 +106,141 @@ TEST(Cycles, QuotedFigures) {
         EXPECT_EQ(CycleCosts[c.Op].Taken, c.Taken) << std::hex << int(c.Op);
     }
 }
+
+// Conditional jumps, calls and returns, whose cost depends on their
+// condition.
+bool IsConditional(uint8_t op) {
+    uint8_t group = op & 0xC7;
+    return group == 0xC0 || group == 0xC2 || group == 0xC4;
+}
+
+// A machine with op at 100 and a HLT wherever op may send PC: after it, at
+// its address operand 200, at the return address 300 on the stack, at HL's
+// 500 and at every restart vector. op's condition holds when taken.
+std::unique_ptr<TMachine> OneInstruction(TMemoryLayout layout, uint8_t op, bool taken) {
+    auto m = std::make_unique<TMachine>();
+    m->Layout = layout;
+    ResetMachine(*m);
+    for (uint16_t a : {200, 300, 500})
+        m->Memory[a] = 0x76;
+    for (int n = 0; n < 8; ++n)
+        m->Memory[8 * n] = 0x76;
+    int length = InstructionLength(op);
+    m->Memory[100] = op;
+    if (length == 3) m->Memory[101] = 200;
+    m->Memory[100 + length] = 0x76;
+    m->SP = 1000;
+    m->Memory[1000] = SplitWord(300).Low;
+    m->Memory[1001] = SplitWord(300).High;
+    m->Regs[RegH] = SplitWord(500).High;
+    m->Regs[RegL] = SplitWord(500).Low;
+    int condition = op >> 3 & 7;
+    m->Cond[condition] = taken;
+    m->Cond[condition ^ 1] = !taken;
+    return m;
+}
+
+class CyclesOfEveryOpcode : public testing::TestWithParam<TMemoryLayout> {
+  protected:
+    void SetUp() override {
+        SetConsoleSink([](std::string_view) {});
+    }
+    void TearDown() override { SetConsoleSink(nullptr); }
+};
+
+// Every opcode, taken and not, alone and inside a decoded block that a run
+// enters (then with the 5 of the HLT it reaches).
+TEST_P(CyclesOfEveryOpcode, CountsTheTableFigure) {
+    for (int op = 0; op < 256; ++op) {
+        for (bool taken : {false, true}) {
+            if (taken && !IsConditional(uint8_t(op))) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "opcode " << std::hex << op << (taken ? " taken" : ""));
+            unsigned cost = taken ? CycleCosts[op].Taken : CycleCosts[op].NotTaken;
+            auto alone = OneInstruction(GetParam(), uint8_t(op), taken);
+            alone->Cycles = 1000;
+            ExecuteInstruction(*alone);
+            EXPECT_EQ(alone->Cycles, 1000 + cost);
+            auto run = OneInstruction(GetParam(), uint8_t(op), taken);
+            TRunResult r = RunUntilHalt(*run, 100);
+            EXPECT_EQ(r.End, TRunEnd::Halt);
+            EXPECT_EQ(run->Cycles, op == 0x76 ? 5 : cost + 5);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CyclesOfEveryOpcode,
+                         testing::Values(TMemoryLayout::Classic, TMemoryLayout::Kit64K),
+                         [](const auto& info) {
+                             return std::string(info.param == TMemoryLayout::Kit64K ? "Kit"
+                                                                                    : "Classic");
+                         });
+
+// A return to the kit's monitor is an RST: it takes an RST's 12.
+TEST(Cycles, AReturnToTheMonitorTakesAnRst) {
+    auto m = std::make_unique<TMachine>();
+    m->Layout = TMemoryLayout::Kit64K;
+    ResetMachine(*m);
+    m->Memory[100] = 0xCF; // RST 1, with 0 at 8
+    EXPECT_EQ(RunUntilHalt(*m, 100).End, TRunEnd::Monitor);
+    EXPECT_EQ(m->Cycles, 12u);
+}
+
+struct TTimedProgram {
+    const char* Name;
+    std::vector<uint8_t> Bytes;   // at 100
+    std::vector<uint8_t> Routine; // at 200
+    uint64_t Cycles;
+};
+
+void PrintTo(const TTimedProgram& p, std::ostream* os) {
+    *os << p.Name;
+}
+
+// Whole programs, as a course computes them: one instruction at a time and
+// in one run of decoded blocks, under both layouts.
+class ProgramCycles : public testing::TestWithParam<TTimedProgram> {};
+
+TEST_P(ProgramCycles, AddUpAsTheDataSheetSays) {
+    for (TMemoryLayout layout : {TMemoryLayout::Classic, TMemoryLayout::Kit64K}) {
+        auto single = std::make_unique<TMachine>();
+        single->Layout = layout;
+        ResetMachine(*single);
+        std::memcpy(single->Memory + 100, GetParam().Bytes.data(), GetParam().Bytes.size());
+        std::memcpy(single->Memory + 200, GetParam().Routine.data(), GetParam().Routine.size());
+        auto batched = std::make_unique<TMachine>(*single);
+        while (!ExecuteInstruction(*single)) {
+        }
+        EXPECT_EQ(RunUntilHalt(*batched, 100000).End, TRunEnd::Halt);
+        EXPECT_EQ(single->Cycles, GetParam().Cycles);
+        EXPECT_EQ(batched->Cycles, GetParam().Cycles);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramCycles,
+    testing::Values(
+        // MVI B,10; DCR B; JNZ 102; HLT: 7 + 10 x 4 + 9 x 10 + 7 + 5.
+        TTimedProgram{"DelayLoop", {0x06, 10, 0x05, 0xC2, 102, 0, 0x76}, {}, 149},
+        // MVI C,5; MVI B,10; DCR B; JNZ 104; DCR C; JNZ 102; HLT:
+        // 7 + 5 x (7 + 10 x 4 + 9 x 10 + 7 + 4) + 4 x 10 + 7 + 5.
+        TTimedProgram{"NestedDelayLoops",
+                      {0x0E, 5, 0x06, 10, 0x05, 0xC2, 104, 0, 0x0D, 0xC2, 102, 0, 0x76},
+                      {},
+                      799},
+        // LXI SP,1000; CALL 200; CZ 200 (not taken); HLT; at 200 MVI A,1;
+        // RNZ (taken): 10 + 18 + 7 + 12 + 9 + 5.
+        TTimedProgram{"CallsAndReturns",
+                      {0x31, 0xE8, 0x03, 0xCD, 200, 0, 0xCC, 200, 0, 0x76},
+                      {0x3E, 1, 0xC0},
+                      61},
+        // A thousand passes of sixteen NOPs and a JNZ on a count in DE,
+        // longer than any block: DCX D (6), MOV A,D (4), ORA E (4), JNZ.
+        TTimedProgram{"LongBlocks",
+                      {0x11, 0xE8, 0x03, 0, 0, 0, 0,    0,    0,    0,    0,   0, 0,
+                       0,    0,    0,    0, 0, 0, 0x1B, 0x7A, 0xB3, 0xC2, 103, 0, 0x76},
+                      {},
+                      10 + 1000 * (16 * 4 + 6 + 4 + 4) + 999 * 10 + 7 + 5}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
