@@ -83,7 +83,8 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent) {
     StatusBar1 = statusBar();
     StatusBar1->setSizeGripEnabled(false);
     move(206, 104);
-    resize(530, 345 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    // Room under the registers for the T-state line.
+    resize(530, 362 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
     FormCreate(dialogs);
     Registers->ConnectHandlers();
 }
@@ -117,6 +118,7 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     Watches = new TWatchesWindow(dialogs, this);
     Calculator = new TCalculatorWindow(this);
     Help = new THelpWindow(Translator, this);
+    Cycles = new TCycleCount(centralWidget(), dialogs, this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopupMenu1->popup(Listing->ListBox1->viewport()->mapToGlobal(at));
@@ -163,6 +165,13 @@ void TForm1::CreateMenus() {
     AddWatch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     AddBreakpoint1 = item(Run1, [this] { ToggleBreakpoint(); });
     AddBreakpoint1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F8), QKeySequence(Qt::Key_F2)});
+    Run1->addSeparator();
+    ResetCycles1 = item(Run1, [this] { ResetCycles(); });
+    Clock1 = item(Run1, [this] { Cycles->AskClock(); });
+    Stop1 = new QAction(this);
+    Stop1->setShortcut(Qt::Key_Escape);
+    connect(Stop1, &QAction::triggered, this, [this] { RunControl->Stop(); });
+    addAction(Stop1);
 
     Tools1 = bar->addMenu(QString());
     Calculator1 = item(Tools1, [this] { Calculator->Open(TCalculatorMode::Calculator); });
@@ -278,6 +287,8 @@ void TForm1::Retranslate() {
     RuntoCursor1->setText(tr("Corre &até... "));
     AddWatch1->setText(tr("Novo &Inspector"));
     AddBreakpoint1->setText(tr("&Novo Stop"));
+    ResetCycles1->setText(tr("&Repor T-states"));
+    Clock1->setText(tr("Re&lógio..."));
 
     Tools1->setTitle(tr("&Utilitários"));
     Calculator1->setText(tr("&Calculadora"));
@@ -314,6 +325,7 @@ void TForm1::Retranslate() {
     Listing->Retranslate();
     Memory->Retranslate();
     Registers->Retranslate();
+    Cycles->Retranslate();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -326,6 +338,14 @@ void TForm1::ConnectRooms() {
     connect(Registers, &TRegisterPanel::Shown, this, [this](bool coloured) {
         Source->ShowPc(Machine.PC);
         Watches->Refresh(coloured);
+        Cycles->Show();
+    });
+    connect(Files, &TProgramFiles::Started, this, &TForm1::ProgramReplaced);
+    connect(Files, &TProgramFiles::Built, this, &TForm1::ProgramReplaced);
+    connect(Cycles, &TCycleCount::ClockChanged, this, [this](double mhz) {
+        RunControl->ClockMHz = mhz;
+        if (Configure) Configure->Settings.ClockMHz = mhz;
+        ShowStatus(tr("Relógio: %1 MHz.").arg(ClockText(mhz)));
     });
     connect(Files, &TProgramFiles::Started, this, [this] {
         Stops->Clear();
@@ -347,6 +367,7 @@ void TForm1::ConnectRooms() {
     connect(Source, &TSourceWindow::Hidden, this, [this] { Cdigo1->setChecked(false); });
     connect(Watches, &TWatchesWindow::Hidden, this, [this] { Inspectores1->setChecked(false); });
     Source->AddRunCommands({Run2, StepOver1, TraceInto1, RuntoCursor1, AddWatch1});
+    Source->addAction(Stop1);
 }
 
 void TForm1::FormCreate(TDialogs& dialogs) {
@@ -361,6 +382,7 @@ void TForm1::FormCreate(TDialogs& dialogs) {
         Listing->FillListing();
         Registers->RefreshRegistersUncoloured();
         Memory->FillMemoryView();
+        Cycles->Show();
         Created = true;
     } catch (const std::exception& e) {
         dialogs.Error(QString::fromLocal8Bit(e.what()));
@@ -445,14 +467,35 @@ void TForm1::ShowConfigure() {
     const TSettings before = Configure->Settings;
     const TMemoryLayout shown = Machine.Layout;
     Configure->ShownLayout = shown;
-    if (Configure->exec() != QDialog::Accepted) return;
+    // Every way of closing keeps the choices made, the run mode among them.
+    if (Configure->exec() != QDialog::Accepted) {
+        UseRunSettings(Configure->Settings);
+        return;
+    }
     if (!UseView(Configure->ChosenLayout, NumberDisplayOf(Configure->Settings))) {
         Configure->Settings = before; // the program stays, and so does everything else
+        UseRunSettings(Configure->Settings);
         return;
     }
     // Only a layout typed in the box is kept: a session's (zeb --memory)
     // that the box merely showed is not.
     if (Configure->ChosenLayout != shown) Configure->Settings.Memory = Configure->ChosenLayout;
+    UseRunSettings(Configure->Settings);
+}
+
+void TForm1::UseRunSettings(const TSettings& settings) {
+    RunControl->Mode = RunModeOf(settings);
+    RunControl->ClockMHz = settings.ClockMHz;
+    Cycles->SetClock(settings.ClockMHz);
+}
+
+void TForm1::ResetCycles() {
+    Cycles->Reset();
+}
+
+void TForm1::ProgramReplaced() {
+    Machine.Cycles = 0;
+    Cycles->Show();
 }
 
 void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {

@@ -9,6 +9,7 @@
 #include "windows.h"
 
 #include "core/console.h"
+#include "core/cycles.h"
 #include "core/executor.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,15 @@ constexpr qint64 LongestSliceNanoseconds = 40'000'000;
 // A command run meanwhile (a dialog held open) counts for no more than a
 // twentieth of the longest slice.
 constexpr qint64 LongestPassNanoseconds = LongestSliceNanoseconds / 20;
+
+// The most T-states one instruction takes: a budget of more than this many
+// still has room for the next instruction, whichever it is.
+constexpr int64_t MostCycles = [] {
+    int most = 0;
+    for (const TCycleCost& cost : CycleCosts)
+        most = std::max({most, int(cost.NotTaken), int(cost.Taken)});
+    return most;
+}();
 
 // While it lives, the console drops what it is given.
 class TMutedConsole {
@@ -89,11 +99,11 @@ void TRunControl::ShowSlice(const TSliceEnd& end) {
 }
 
 void TRunControl::ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds,
-                                           bool handleEvents) {
+                                           bool handleEvents, bool show) {
     QElapsedTimer clock;
     clock.start();
     unsigned commands = Commands;
-    ShowSlice(end);
+    if (show) ShowSlice(end);
     if (handleEvents) QCoreApplication::processEvents();
     // A run command given meanwhile (the second Run) says nothing of the
     // displays.
@@ -129,16 +139,33 @@ void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
 // One slice of a run: all but the last instruction execute without display
 // work, since whatever it would show is replaced by the last instruction's
 // before anyone can look; the memory view catches up with memory at the end.
-TRunControl::TSliceEnd TRunControl::RunSlice() {
+TRunControl::TSliceEnd TRunControl::RunSlice(std::optional<uint64_t> budget) {
     TSliceEnd end;
     end.SelectLine = true;
+    const uint64_t startCycles = Machine.Cycles;
+    auto finish = [&]() -> TSliceEnd& {
+        end.Cycles = Machine.Cycles - startCycles;
+        return end;
+    };
     QElapsedTimer clock;
     clock.start();
     // The first instruction is compared with the panel's own texts.
     RunLastOfSlice(end, false);
-    if (end.Halted) return end;
+    if (end.Halted) return finish();
     for (;;) {
-        if (EndedByProgram(RunUntilHalt(Machine, RunBatch).End)) {
+        int count = RunBatch;
+        if (budget) {
+            // Batches that cannot pass the budget, then one instruction
+            // that may pass it by less than an instruction.
+            const int64_t left = int64_t(*budget) - int64_t(Machine.Cycles - startCycles);
+            if (left <= 0) return finish();
+            if (left <= MostCycles) {
+                RunLastOfSlice(end, true);
+                return finish();
+            }
+            count = int(std::min<int64_t>(RunBatch, (left - 1) / MostCycles));
+        }
+        if (EndedByProgram(RunUntilHalt(Machine, count).End)) {
             // HLT, and a return to the monitor, change nothing but PC, so the
             // state before it is at hand.
             uint16_t pc = HaltAddress(Machine, Machine.PC);
@@ -148,11 +175,11 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
             end.HaveBefore = true;
             Listing.ListAddress = pc;
             end.Line = Listing.FormatListingLine();
-            return end;
+            return finish();
         }
         if (clock.nsecsElapsed() >= Slice) {
             RunLastOfSlice(end, true);
-            return end;
+            return finish();
         }
     }
 }
@@ -165,15 +192,31 @@ void TRunControl::RunAsm() {
     }
     Running = !Running;
     SetRunPicture(Running ? "STOP.BMP" : "PLAY.BMP");
+    const TRunMode mode = Mode;
+    std::optional<TPacing> pacing;
+    if (mode == TRunMode::Real) pacing.emplace(ClockMHz * 1e6, Clock->Nanoseconds());
     bool halted = false;
+    // A Turbo run shows the end of its last slice once it stops.
+    std::optional<TSliceEnd> unshown;
     try {
         while (Running && !halted && !Closing) {
             QElapsedTimer clock;
             clock.start();
-            TSliceEnd end = RunSlice();
+            std::optional<uint64_t> budget;
+            if (pacing) budget = pacing->Due(Clock->Nanoseconds());
+            TSliceEnd end = RunSlice(budget);
+            if (pacing) pacing->Ran(end.Cycles);
             halted = end.Halted;
-            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted);
+            const bool show = mode != TRunMode::Turbo || halted;
+            unshown = show ? std::nullopt : std::optional<TSliceEnd>(end);
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted, show);
+            // Until one more slice of T-states is due; commands go on
+            // meanwhile, the second Run among them.
+            if (pacing && Running && !halted && !Closing)
+                Clock->Wait(pacing->WaitFor(Clock->Nanoseconds(), SliceNanoseconds),
+                            [this] { return Running && !Closing; });
         }
+        if (unshown && !Closing) ShowSlice(*unshown);
     } catch (const std::exception& e) {
         EndRunAfterFailure(e);
         return;
@@ -290,6 +333,12 @@ void TRunControl::RunToCursorWithPicture() {
     SetRunPicture("STOP.BMP");
     RunToCursor();
     SetRunPicture("PLAY.BMP");
+}
+
+void TRunControl::Stop() {
+    ++Commands;
+    Running = false;
+    if (RunToCursorActive()) StopRunToCursor = true;
 }
 
 void TRunControl::Run3Click() {

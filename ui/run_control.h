@@ -5,8 +5,10 @@
 #pragma once
 
 #include "register_panel.h"
+#include "run_pacing.h"
 
 #include "core/machine.h"
+#include "settings/settings.h"
 
 #include <QObject>
 #include <cstdint>
@@ -42,6 +44,8 @@ class TRunControl : public QObject {
     void RunToCursorWithPicture();
     // PC := the selected line's address.
     void Run3Click();
+    // Esc: whatever runs stops, as a second Run would stop it.
+    void Stop();
 
     bool RunToCursorActive() const { return RunToCursorDepth > 0; }
     // The window is closing: every loop on the stack ends.
@@ -49,6 +53,12 @@ class TRunControl : public QObject {
 
     // A run or a step-over continuation is in progress.
     bool Running = false;
+    // How Run runs, as the settings dialog sets it, and the clock a Real run
+    // is paced to.
+    TRunMode Mode = TRunMode::Fast;
+    double ClockMHz = DefaultClockMHz;
+    // Where a Real run reads the time; tests give a clock of their own.
+    void SetClock(TRunClock* clock) { Clock = clock ? clock : &WallClock; }
 
   private:
     // What a run slice leaves for the displays: the line selected before its
@@ -59,15 +69,19 @@ class TRunControl : public QObject {
         bool HaveBefore = false;
         TRegisterValues Before{};
         bool Halted = false;
+        uint64_t Cycles = 0; // T-states the slice executed
     };
-    TSliceEnd RunSlice();
+    // No more T-states than budget, when there is one (a Real run's).
+    TSliceEnd RunSlice(std::optional<uint64_t> budget);
     void RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore);
     void RunToCursorSlice(uint16_t target, TSliceEnd& end);
     void RunLastOfCursorSlice(TSliceEnd& end);
     void ShowSlice(const TSliceEnd& end);
     // The display pass and the events after a slice that ran so long; they
     // set the length of the next slices.
-    void ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds, bool handleEvents);
+    // A Turbo run's pass shows nothing.
+    void ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds, bool handleEvents,
+                                  bool show = true);
     void SetRunPicture(const char* bareName);
     void UpdateLedsIfShown();
     void EndRunAfterFailure(const std::exception& e);
@@ -89,4 +103,6 @@ class TRunControl : public QObject {
     bool PictureFailureReported = false;
     int RunToCursorDepth = 0;
     bool StopRunToCursor = false;
+    TWallClock WallClock;
+    TRunClock* Clock = &WallClock;
 };
