@@ -467,11 +467,7 @@ void TForm1::ShowConfigure() {
     const TSettings before = Configure->Settings;
     const TMemoryLayout shown = Machine.Layout;
     Configure->ShownLayout = shown;
-    // Every way of closing keeps the choices made, the run mode among them.
-    if (Configure->exec() != QDialog::Accepted) {
-        UseRunSettings(Configure->Settings);
-        return;
-    }
+    if (Configure->exec() != QDialog::Accepted) return;
     if (!UseView(Configure->ChosenLayout, NumberDisplayOf(Configure->Settings))) {
         Configure->Settings = before; // the program stays, and so does everything else
         UseRunSettings(Configure->Settings);
