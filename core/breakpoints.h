@@ -30,6 +30,8 @@ class TBreakpoints {
             if (Marks[a]) list.push_back(uint16_t(a));
         return list;
     }
+    // Whether both hold the same addresses.
+    bool SameAs(const TBreakpoints& other) const { return Marks == other.Marks; }
     // Grows with every change, so that what was decoded around the old set
     // can tell it is out of date.
     uint32_t Generation() const { return Changes; }
