@@ -109,7 +109,8 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     Listing = new TProgramListing(Panel3, dialogs, *Memory, this);
     setTabOrder(Listing->ListBox1, Memory->ListBox2);
     Registers = new TRegisterPanel(Panel6, centralWidget(), this);
-    RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
+    RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, Breakpoints, History,
+                                 SpeedButton9, this, this);
     Source = new TSourceWindow(dialogs, this);
     Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, *Source, this);
     connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
@@ -160,6 +161,10 @@ void TForm1::CreateMenus() {
     TraceInto1->setShortcut(Qt::Key_F7);
     RuntoCursor1 = item(Run1, [this] { RunControl->RunToCursor(); });
     RuntoCursor1->setShortcut(Qt::Key_F4);
+    StepOut1 = item(Run1, [this] { RunControl->StepOut(); });
+    StepOut1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    StepBack1 = item(Run1, [this] { RunControl->StepBack(); });
+    StepBack1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
     Run1->addSeparator();
     AddWatch1 = item(Run1, [this] { AddWatch(); });
     AddWatch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
@@ -285,9 +290,11 @@ void TForm1::Retranslate() {
     StepOver1->setText(tr("&Salta Rotinas"));
     TraceInto1->setText(tr("&Passo a Passo"));
     RuntoCursor1->setText(tr("Corre &até... "));
+    StepOut1->setText(tr("Sai da &Rotina"));
+    StepBack1->setText(tr("Pass&o Atrás"));
     AddWatch1->setText(tr("Novo &Inspector"));
     AddBreakpoint1->setText(tr("&Novo Stop"));
-    ResetCycles1->setText(tr("&Repor T-states"));
+    ResetCycles1->setText(tr("R&epor T-states"));
     Clock1->setText(tr("Re&lógio..."));
 
     Tools1->setTitle(tr("&Utilitários"));
@@ -342,6 +349,10 @@ void TForm1::ConnectRooms() {
     });
     connect(Files, &TProgramFiles::Started, this, &TForm1::ProgramReplaced);
     connect(Files, &TProgramFiles::Built, this, &TForm1::ProgramReplaced);
+    connect(Listing, &TProgramListing::Edited, this, &TForm1::UserEdited);
+    connect(Memory, &TMemoryView::Edited, this, &TForm1::UserEdited);
+    connect(Registers, &TRegisterPanel::Edited, this, &TForm1::UserEdited);
+    connect(RunControl, &TRunControl::Status, this, &TForm1::ShowStatus);
     connect(Cycles, &TCycleCount::ClockChanged, this, [this](double mhz) {
         RunControl->ClockMHz = mhz;
         if (Configure) Configure->Settings.ClockMHz = mhz;
@@ -366,7 +377,8 @@ void TForm1::ConnectRooms() {
     connect(Source, &TSourceWindow::MarksChanged, Stops, &TBreakpointMarks::Apply);
     connect(Source, &TSourceWindow::Hidden, this, [this] { Cdigo1->setChecked(false); });
     connect(Watches, &TWatchesWindow::Hidden, this, [this] { Inspectores1->setChecked(false); });
-    Source->AddRunCommands({Run2, StepOver1, TraceInto1, RuntoCursor1, AddWatch1});
+    Source->AddRunCommands(
+        {Run2, StepOver1, TraceInto1, RuntoCursor1, StepOut1, StepBack1, AddWatch1});
     Source->addAction(Stop1);
 }
 
@@ -405,6 +417,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ToggleInOut(bool markWasSet) {
     bool on = !markWasSet;
+    if (IOForm && IOForm != EditsOfPorts) {
+        // The I/O window is made after this one; its ports are typed only
+        // while it shows.
+        connect(IOForm, &TIOForm::Edited, this, &TForm1::UserEdited);
+        EditsOfPorts = IOForm;
+    }
     if (IOForm) {
         if (on) {
             IOForm->show();
@@ -490,8 +508,13 @@ void TForm1::ResetCycles() {
 }
 
 void TForm1::ProgramReplaced() {
+    History.Clear();
     Machine.Cycles = 0;
     Cycles->Show();
+}
+
+void TForm1::UserEdited() {
+    History.Clear();
 }
 
 void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {

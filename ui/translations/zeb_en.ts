@@ -394,8 +394,8 @@
         <translation>Language: Portuguese.</translation>
     </message>
     <message>
-        <source>&amp;Repor T-states</source>
-        <translation>&amp;Reset T-states</translation>
+        <source>R&amp;epor T-states</source>
+        <translation>Reset T-&amp;states</translation>
     </message>
     <message>
         <source>Re&amp;lógio...</source>
@@ -404,6 +404,14 @@
     <message>
         <source>Relógio: %1 MHz.</source>
         <translation>Clock: %1 MHz.</translation>
+    </message>
+    <message>
+        <source>Sai da &amp;Rotina</source>
+        <translation>Step O&amp;ut</translation>
+    </message>
+    <message>
+        <source>Pass&amp;o Atrás</source>
+        <translation>Step Bac&amp;k</translation>
     </message>
 </context>
 <context>
@@ -642,6 +650,21 @@
     <message>
         <source>Flag de Carry</source>
         <translation>Carry flag</translation>
+    </message>
+</context>
+<context>
+    <name>TRunControl</name>
+    <message>
+        <source>Parou no Stop em %1.</source>
+        <translation>Stopped at the breakpoint at %1.</translation>
+    </message>
+    <message>
+        <source>Fora de uma rotina: nenhum CALL registado</source>
+        <translation>Not in a subroutine: no CALL on record</translation>
+    </message>
+    <message>
+        <source>Nada a desfazer</source>
+        <translation>Nothing to step back</translation>
     </message>
 </context>
 <context>
