@@ -33,7 +33,7 @@ bool TDecodedAround::Keep(const TRuleAddresses& a) {
     bool same = a.Low == Kept.Low && a.High == Kept.High && (a.Breaks != nullptr) == HadBreaks;
     if (a.Breaks) {
         same = same && a.Breaks->SameAs(Marks);
-        if (!same) Marks = *a.Breaks;
+        if (!same) Marks = *a.Breaks; // rarely: the user changed the set
     }
     HadBreaks = a.Breaks != nullptr;
     Kept = a; // the set a run decodes around is its own, wherever it lives

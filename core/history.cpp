@@ -64,11 +64,12 @@ bool THistory::TState::SameAs(const TMachine& m) const {
            std::memcmp(Memory.data(), m.Memory, Memory.size()) == 0;
 }
 
-THistory::THistory() : THistory(Interval, MaxBytes) {}
+THistory::THistory() : THistory(Interval, Span, MaxBytes) {}
 
-THistory::THistory(uint64_t interval, size_t maxBytes)
-    : Interval_(std::clamp<uint64_t>(interval, 1, LongestInterval)), MaxBytes_(maxBytes),
-      Scratch(std::make_unique<TMachine>()), Ahead(std::make_unique<TMachine>()) {}
+THistory::THistory(uint64_t interval, uint64_t span, size_t maxBytes)
+    : Interval_(std::clamp<uint64_t>(interval, 1, LongestInterval)), Span_(span),
+      MaxBytes_(maxBytes), Scratch(std::make_unique<TMachine>()),
+      Ahead(std::make_unique<TMachine>()) {}
 
 THistory::~THistory() = default;
 
@@ -103,28 +104,28 @@ void THistory::Settle(const TMachine& m) {
     Holding = false;
 }
 
+size_t THistory::CopyBytes(const TCopy& copy) {
+    return sizeof(TCopy) + copy.State.Memory.size();
+}
+
 void THistory::Keep(const TMachine& m) {
     if (!Copies.empty() && Copies.back().At == Executed) {
-        StoredBytes -= Copies.back().State.Memory.capacity();
-        Copies.back().State.Take(m);
-        StoredBytes += Copies.back().State.Memory.capacity();
+        Copies.back().State.Take(m); // the same layout, the same size
         return;
     }
-    TCopy copy{Executed, {}};
-    // The oldest copy's memory, when the bound drops it now anyway.
-    size_t bytes = sizeof(TCopy) + size_t(MemorySizeOf(m));
-    if (Copies.size() > 1 && StoredBytes + bytes > MaxBytes_) {
-        StoredBytes -= sizeof(TCopy) + Copies.front().State.Memory.capacity();
-        copy.State.Memory = std::move(Copies.front().State.Memory);
+    Copies.push_back({Executed, {}});
+    StoredBytes += sizeof(TCopy) + size_t(MemorySizeOf(m));
+    // The oldest copies once the next one alone goes back far enough, or
+    // past the bound; the memory of the last one dropped is taken again, so
+    // a long run stops asking for more.
+    std::vector<uint8_t> spare;
+    while (Copies.size() > 1 && (Executed - Copies[1].At >= Span_ || StoredBytes > MaxBytes_)) {
+        StoredBytes -= CopyBytes(Copies.front());
+        spare = std::move(Copies.front().State.Memory);
         Copies.pop_front();
     }
-    copy.State.Take(m);
-    StoredBytes += sizeof(TCopy) + copy.State.Memory.capacity();
-    Copies.push_back(std::move(copy));
-    while (Copies.size() > 1 && StoredBytes > MaxBytes_) {
-        StoredBytes -= sizeof(TCopy) + Copies.front().State.Memory.capacity();
-        Copies.pop_front();
-    }
+    Copies.back().State.Memory = std::move(spare);
+    Copies.back().State.Take(m);
 }
 
 TMachine& THistory::Replay(uint64_t at) const {
@@ -198,8 +199,7 @@ bool StepBack(TMachine& m, THistory& history) {
     m.Cycles = cycles;
     history.Executed = last;
     while (history.Copies.back().At > last) {
-        history.StoredBytes -=
-            sizeof(THistory::TCopy) + history.Copies.back().State.Memory.capacity();
+        history.StoredBytes -= THistory::CopyBytes(history.Copies.back());
         history.Copies.pop_back();
     }
     return true;

@@ -16,14 +16,17 @@
 // most, the oldest dropped first).
 class THistory {
   public:
-    // A copy of the machine every Interval instructions, at most MaxBytes of
-    // them: 1 KiB each under the classic layout, 64 KiB under the kit's.
+    // A copy of the machine every Interval instructions, 1 KiB under the
+    // classic layout, 64 KiB under the kit's; as many as go back Span
+    // instructions (65 copies, 4 MiB under the kit's layout), and never more
+    // than MaxBytes of them, copies taken after a console included.
     static constexpr uint64_t Interval = 65536;
+    static constexpr uint64_t Span = uint64_t(1) << 22;
     static constexpr size_t MaxBytes = size_t(64) << 20;
 
     THistory();
     // A record of other proportions, for tests and benchmarks.
-    THistory(uint64_t interval, size_t maxBytes);
+    THistory(uint64_t interval, uint64_t span, size_t maxBytes);
     ~THistory();
     THistory(const THistory&) = delete;
     THistory& operator=(const THistory&) = delete;
@@ -79,10 +82,12 @@ class THistory {
         TState State;
     };
     void Keep(const TMachine& m);
+    static size_t CopyBytes(const TCopy& copy);
     // The machine after instruction `at` of the record, into the scratch machine.
     TMachine& Replay(uint64_t at) const;
 
     uint64_t Interval_;
+    uint64_t Span_;
     size_t MaxBytes_;
     uint64_t Executed = 0; // instructions since the record began, dropped ones too
     std::deque<TCopy> Copies;

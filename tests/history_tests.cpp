@@ -120,7 +120,7 @@ TEST_P(LongRun, StepsBackThroughTheTail) {
     TMachinePtr start = NewMachine(c.Layout);
     LoadLoop(*start);
     TMachinePtr m = CopyOf(*start);
-    THistory history(c.Interval, THistory::MaxBytes);
+    THistory history(c.Interval, THistory::Span, THistory::MaxBytes);
     int done = 0;
     while (done < c.Count)
         done += RunUntilHalt(*m, std::min(4096, c.Count - done), {nullptr, &history, done == 0})
@@ -159,29 +159,54 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LongRun, testing::ValuesIn(LongCases),
                              return std::string(info.param.Name);
                          });
 
-TEST_F(History, KeepsAtLeastAMillionAndDropsTheOldestPastItsBound) {
+struct TBoundCase {
+    const char* Name;
+    uint64_t Span;
+    size_t MaxBytes;
+};
+void PrintTo(const TBoundCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+class Bound : public History, public testing::WithParamInterface<TBoundCase> {};
+
+// Copies of 64 KiB every 1000 instructions, about 20 of them kept by either
+// bound: back to the oldest kept instruction, and no further.
+TEST_P(Bound, DropsTheOldestFirst) {
     TMachinePtr m = NewMachine(TMemoryLayout::Kit64K);
     LoadLoop(*m);
-    // Copies of 64 KiB every 1000 instructions, at most about 20 of them.
-    THistory small(1000, 20 * (KitMemorySize + 200));
-    RunUntilHalt(*m, 100'000, {nullptr, &small, true});
-    EXPECT_LE(small.Bytes(), 20u * (KitMemorySize + 200));
+    THistory small(1000, GetParam().Span, GetParam().MaxBytes);
+    for (int k = 0; k < 100; ++k)
+        RunUntilHalt(*m, 1000, {nullptr, &small, k == 0});
+    EXPECT_LE(small.Bytes(), 21u * (KitMemorySize + 200));
     EXPECT_GE(small.Length(), 19'000u);
     EXPECT_LE(small.Length(), 21'000u);
     uint64_t length = small.Length();
     TMachinePtr expected = NewMachine(TMemoryLayout::Kit64K);
     LoadLoop(*expected);
     RunUntilHalt(*expected, int(100'000 - length));
-    while (StepBack(*m, small)) {
-    }
-    EXPECT_TRUE(Same(*m, *expected)) << "back to the oldest instruction kept";
+    uint64_t steps = 0;
+    while (StepBack(*m, small))
+        ++steps;
+    EXPECT_EQ(steps, length);
+    EXPECT_TRUE(Same(*m, *expected));
+}
 
-    THistory full;
-    m = NewMachine(TMemoryLayout::Kit64K);
-    LoadLoop(*m);
-    RunUntilHalt(*m, 3'000'000, {nullptr, &full, true});
-    EXPECT_EQ(full.Length(), 3'000'000u);
-    EXPECT_LE(full.Bytes(), THistory::MaxBytes);
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, Bound,
+    testing::Values(TBoundCase{"Span", 20'000, THistory::MaxBytes},
+                    TBoundCase{"Bytes", THistory::Span, 20 * (KitMemorySize + 200)}),
+    [](const testing::TestParamInfo<TBoundCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(History, TheRecordKeepsAtLeastAMillionWithinItsBytes) {
+    for (TMemoryLayout layout : {TMemoryLayout::Classic, TMemoryLayout::Kit64K}) {
+        TMachinePtr m = NewMachine(layout);
+        LoadLoop(*m);
+        THistory full;
+        RunUntilHalt(*m, 30'000'000, {nullptr, &full, true});
+        EXPECT_GE(full.Length(), 1'000'000u);
+        EXPECT_GE(full.Length(), THistory::Span);
+        EXPECT_LE(full.Bytes(), THistory::MaxBytes);
+    }
 }
 
 TEST_F(History, ClearEndsTheRecord) {
@@ -256,7 +281,7 @@ TEST_F(History, RejectedOpcodesStepBackWithoutTheirConsole) {
         for (uint64_t interval : {uint64_t(THistory::Interval), uint64_t(7)}) {
             TMachinePtr run = CopyOf(*start);
             ConsoleTarget = run.get();
-            THistory history(interval, THistory::MaxBytes);
+            THistory history(interval, THistory::Span, THistory::MaxBytes);
             for (int done = 0; done < 40;)
                 done += RunUntilHalt(*run, 1 + done % 5, {nullptr, &history, true}).Executed;
             int calls = ConsoleCalls;
@@ -282,7 +307,7 @@ TEST_F(History, EnteredFrameIsTheInnermostOpenCall) {
         Load(*m, 100, {0xCD, 200, 0x00, 0x76});
         Load(*m, 200, {0xCD, 0x2C, 0x01, 0xC9});
         Load(*m, 300, {0xC5, 0xC1, 0xC9});
-        THistory history(interval, THistory::MaxBytes);
+        THistory history(interval, THistory::Span, THistory::MaxBytes);
         EXPECT_EQ(history.EnteredFrame(*m), std::nullopt);
         const std::optional<uint16_t> expected[] = {1024, 1022, 1022, 1022, 1024, std::nullopt};
         for (std::optional<uint16_t> frame : expected) {
