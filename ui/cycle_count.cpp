@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -20,27 +19,21 @@ std::string GroupedCount(uint64_t n) {
     return text;
 }
 
-// Two decimals in the unit that keeps the figure from 0.01 to 999.99.
-std::string TimeText(double seconds) {
-    const char* unit = "s";
-    double value = seconds;
-    if (seconds < 1e-5)
-        value = seconds * 1e9, unit = "ns";
-    else if (seconds < 1e-2)
-        value = seconds * 1e6, unit = "us";
-    else if (seconds < 1)
-        value = seconds * 1e3, unit = "ms";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %s", value, unit);
-    return text;
+// Two decimals: microseconds below 10 of them, then milliseconds below a
+// second, then seconds ("0.41 ms" for 1234 T-states at 3 MHz); a figure
+// that rounds up to the next unit is shown in it.
+QString TimeText(double seconds) {
+    if (seconds < 9.995e-6) return QStringLiteral("%1 \u00B5s").arg(seconds * 1e6, 0, 'f', 2);
+    if (seconds < 0.999995) return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
+    return QStringLiteral("%1 s").arg(seconds, 0, 'f', 2);
 }
 
 } // namespace
 
 QString CyclesLine(uint64_t cycles, double mhz) {
     return QCoreApplication::translate("TCycleCount", "T-states: %1 (%2 a %3 MHz)")
-        .arg(QString::fromStdString(GroupedCount(cycles)),
-             QString::fromStdString(TimeText(double(cycles) / (mhz * 1e6))), ClockText(mhz));
+        .arg(QString::fromStdString(GroupedCount(cycles)), TimeText(double(cycles) / (mhz * 1e6)),
+             ClockText(mhz));
 }
 
 TCycleCount::TCycleCount(QWidget* parent, TDialogs& dialogs, QObject* owner)
