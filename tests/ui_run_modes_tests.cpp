@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <set>
 
 using namespace main_window_test;
 
@@ -117,6 +118,29 @@ TEST_F(RunModes, RealRunsAtTheClocksPace) {
     EXPECT_EQ(Clock.Waits, int(seen.size()) - 1);
     EXPECT_FALSE(Form->RunControl->Running);
     EXPECT_EQ(SelectedText(Form->Listing->ListBox1), "0106: HLT");
+}
+
+// The LEDs follow the port slice after slice, so a loop's count shows as it
+// goes.
+TEST_F(RunModes, RealShowsTheLedsLive) {
+    Type(100, {"MVI B,0", "MOV A,B", "OUT 0", "INR B", "JNZ 102", "HLT"});
+    Form->ToggleInOut(false);
+    Form->RunControl->Mode = TRunMode::Real;
+    Form->RunControl->ClockMHz = 0.01;
+    // Looked at while the run waits, after each slice's displays.
+    struct TLookingClock : TTestClock {
+        std::set<int> Shown;
+        void Wait(int64_t nanoseconds, const std::function<bool()>& keepWaiting) override {
+            EXPECT_EQ(IOForm->ShownPorts[0], Machine.Ports[0]);
+            Shown.insert(IOForm->ShownPorts[0]);
+            TTestClock::Wait(nanoseconds, keepWaiting);
+        }
+    } clock;
+    Form->RunControl->SetClock(&clock);
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Machine.PC, 110);
+    // 28 T-states a pass, 100 of them a slice: a value every few passes.
+    EXPECT_GT(clock.Shown.size(), 50u);
 }
 
 TEST_F(RunModes, RealStopsAtTheSecondRunWhileItWaits) {
