@@ -889,7 +889,14 @@ TRunResult RunStopping(TMachine& m, int count, const TRule& rule, const TRunStop
         } else if (r.End != TRunEnd::Count) {
             return {done, r.End};
         }
-        if (done == count) return {done, TRunEnd::Count};
+        if (done == count) {
+            // As the loop checks before the next instruction, also after a
+            // part that ended without that check: a rejected opcode's, or
+            // the first instruction's passed alone.
+            if (rule.StopsBefore(m, m.PC)) return {done, TRunEnd::Rule};
+            if (breaks && breaks->Has(m.PC)) return {done, TRunEnd::Break};
+            return {done, TRunEnd::Count};
+        }
     }
 }
 
@@ -918,5 +925,7 @@ TRunResult RunUntilStepOut(TMachine& m, int count, uint16_t frame, const TRunSto
 }
 
 int ReplayInstructions(TMachine& m, int count) {
-    return RunStopping(m, count, TThroughAddressRule{LastAddress(m)}, {}, true).Executed;
+    // Through every address: under the classic layout a jump may take PC
+    // beyond the last one, where NOPs are fetched.
+    return RunStopping(m, count, TThroughAddressRule{0xFFFF}, {}, true).Executed;
 }
