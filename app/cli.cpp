@@ -17,7 +17,7 @@ int RunCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream& 
     std::optional<uint16_t> start;
     if (!PrepareMachine(m, o, false, err, &start)) return 1;
     SetUpRun(m, o, start);
-    WriteState(out, m, RunProgram(m, o.Steps));
+    WriteState(out, m, RunProgram(m, o), o.ClockHz);
     return 0;
 }
 

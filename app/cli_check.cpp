@@ -98,12 +98,13 @@ void LoadForCheck(TProgram& p, const TMachine& base, const std::string& file, co
 }
 
 // Runs m; a rejected opcode's message goes to err after whose it is.
-TRunOutcome RunChecked(TMachine& m, long steps, const std::string& whose, std::ostream& err) {
+TRunOutcome RunChecked(TMachine& m, const TOptions& o, const std::string& whose,
+                       std::ostream& err) {
     std::ostringstream console;
     TRunOutcome run;
     {
         TConsoleToStream capture(console);
-        run = RunProgram(m, steps);
+        run = RunProgram(m, o);
     }
     std::istringstream lines(console.str());
     for (std::string line; std::getline(lines, line);)
@@ -168,10 +169,11 @@ int CheckCases(TMachine& m, const TOptions& o, const TMachine& base,
             m = program.Machine;
             for (const TSetting& setting : c.Settings)
                 ApplySetting(m, setting);
-            TRunOutcome run = RunChecked(m, o.Steps, what, err);
+            TRunOutcome run = RunChecked(m, o, what, err);
             // A program that runs on past the limit has no final state to
-            // speak of, unless the case asks about just that.
-            if (!run.Halted && !AsksHowItEnds(c))
+            // speak of, unless the case asks about just that; a breakpoint
+            // ends it as a HLT does.
+            if (!Ended(run) && !AsksHowItEnds(c))
                 report.Line(what, "did not halt within " + std::to_string(o.Steps) + " steps");
             else
                 report.Line(what, Differences(c.Expected, m, run, o.Numbers, true));
@@ -214,7 +216,7 @@ int CheckCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream
             continue;
         }
         m = program.Machine;
-        TRunOutcome run = RunChecked(m, o.Steps, file, err);
+        TRunOutcome run = RunChecked(m, o, file, err);
         report.Line(file, Differences(expected, m, run, o.Numbers, false));
     }
     return report.AllPassed() ? 0 : 1;

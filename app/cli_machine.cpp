@@ -2,6 +2,7 @@
 
 #include "asm/program_file.h"
 #include "asm/table.h"
+#include "core/breakpoints.h"
 #include "core/console.h"
 #include "core/executor.h"
 #include "core/files.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <sstream>
@@ -127,15 +129,20 @@ void SetUpRun(TMachine& m, const TOptions& o, std::optional<uint16_t> start) {
         m.PC = *start;
 }
 
-TRunOutcome RunProgram(TMachine& m, long steps) {
+TRunOutcome RunProgram(TMachine& m, const TOptions& o) {
+    TBreakpoints breakpoints;
+    for (uint16_t address : o.Breaks)
+        breakpoints.Set(address, true);
     TRunOutcome outcome;
-    while (outcome.Steps < steps && !outcome.Halted) {
-        int batch = int(std::min<long>(steps - outcome.Steps, 1 << 20));
-        TRunResult run = RunUntilHalt(m, batch);
+    uint64_t cycles = m.Cycles;
+    while (outcome.Steps < o.Steps && !Ended(outcome)) {
+        int batch = int(std::min<long>(o.Steps - outcome.Steps, 1 << 20));
+        TRunResult run = RunUntilHalt(m, batch, {&breakpoints, nullptr, outcome.Steps == 0});
         outcome.Steps += run.Executed;
         outcome.End = run.End;
-        outcome.Halted = run.End == TRunEnd::Halt || run.End == TRunEnd::Monitor;
+        outcome.Halted = EndedByProgram(run.End);
     }
+    outcome.Cycles = m.Cycles - cycles;
     return outcome;
 }
 
@@ -143,6 +150,7 @@ const char* EndedName(const TRunOutcome& outcome) {
     switch (outcome.End) {
     case TRunEnd::Halt: return "hlt";
     case TRunEnd::Monitor: return "monitor";
+    case TRunEnd::Break: return "break";
     default: return "steps";
     }
 }
@@ -160,10 +168,13 @@ void WriteFlagsJson(std::ostream& out, const TMachine& m) {
         << ",\"cy\":" << int(m.Cond[CondC]) << "}";
 }
 
-void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome) {
+void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome, double clockHz) {
     static const char Hex[] = "0123456789abcdef";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.9f", double(outcome.Cycles) / clockHz);
     out << "{\"halted\":" << (outcome.Halted ? "true" : "false") << ",\"ended\":\""
-        << EndedName(outcome) << "\",\"steps\":" << outcome.Steps << ",\"pc\":" << m.PC
+        << EndedName(outcome) << "\",\"steps\":" << outcome.Steps
+        << ",\"cycles\":" << outcome.Cycles << ",\"seconds\":" << seconds << ",\"pc\":" << m.PC
         << ",\"sp\":" << m.SP << ",";
     WriteRegistersJson(out, m);
     out << ",";

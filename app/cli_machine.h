@@ -93,11 +93,20 @@ struct TRunOutcome {
     bool Halted = false; // the program stopped itself: HLT, or a return to the monitor
     long Steps = 0;
     TRunEnd End = TRunEnd::Count;
+    uint64_t Cycles = 0; // the T-states of the run
 };
-// Executes until HLT, a return to the kit's monitor or steps instructions.
-TRunOutcome RunProgram(TMachine& m, long steps);
+// Executes until HLT, a return to the kit's monitor, one of the options'
+// breakpoints (--break; one at the start is executed first, as the window
+// does) or o's steps instructions.
+TRunOutcome RunProgram(TMachine& m, const TOptions& o);
 
-// "hlt", "monitor" or "steps": how the run ended.
+// The run ended at a HLT or a return to the monitor, or stopped at a
+// breakpoint: check grades the state there.
+inline bool Ended(const TRunOutcome& outcome) {
+    return outcome.Halted || outcome.End == TRunEnd::Break;
+}
+
+// "hlt", "monitor", "break" or "steps": how the run ended.
 const char* EndedName(const TRunOutcome& outcome);
 
 // "a":5,"b":0,... to "l", and "flags":{"s":0,...,"cy":0}, as the state
@@ -106,8 +115,8 @@ void WriteRegistersJson(std::ostream& out, const TMachine& m);
 void WriteFlagsJson(std::ostream& out, const TMachine& m);
 
 // run's final line: the whole state as one JSON object, memory all of the
-// layout's.
-void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome);
+// layout's; the run's T-states and the seconds they take at clockHz.
+void WriteState(std::ostream& out, const TMachine& m, const TRunOutcome& outcome, double clockHz);
 
 // text as a JSON string; bytes above 127 are taken as Latin-1, so that any
 // table text gives valid UTF-8.

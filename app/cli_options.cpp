@@ -1,6 +1,8 @@
 #include "cli_options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 const char* const HelpText = R"(Usage: zeb-cli COMMAND [FILE]... [OPTION]...
@@ -24,14 +26,17 @@ holds 0 returns to the kit's monitor, which ends a run as HLT does.
 
 Commands:
   zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--mem A=V,...]...
-                    [--table PATH]
+                    [--break ADDR]... [--clock MHZ] [--table PATH]
       Loads IMAGE into a new machine (as after New), sets the input ports
       and the bytes of every --mem, sets PC, and executes until HLT, a return
-      to the monitor or N steps. PC is --pc, else where the file says the
-      program starts (a source's END operand or #BEGIN, else its first
-      instruction; a HEX start record), else 100 as after New. Prints the
-      final state as one line of JSON: halted (true after HLT or a return to
-      the monitor), ended ("hlt", "monitor" or "steps"), steps, pc, sp,
+      to the monitor, a breakpoint or N steps. PC is --pc, else where the
+      file says the program starts (a source's END operand or #BEGIN, else
+      its first instruction; a HEX start record), else 100 as after New. A
+      breakpoint (--break) stops the run before the instruction at its
+      address; one where the run starts is executed first. Prints the final
+      state as one line of JSON: halted (true after HLT or a return to the
+      monitor), ended ("hlt", "monitor", "break" or "steps"), steps, cycles
+      (the run's T-states), seconds (the time they take at --clock), pc, sp,
       a b c d e h l, flags (s z ac p cy), ports and memory (every byte of the
       layout in hexadecimal: 1025, or 65536 under 64k). All numbers in the
       JSON are decimal.
@@ -39,7 +44,8 @@ Commands:
   zeb-cli trace IMAGE [--format F] [--numbers D] [run's options]
       Runs as run does and prints one JSON object per executed instruction
       (JSON Lines): step, address, bytes, text (as the listing writes it, in
-      --numbers), then after it a b c d e h l sp pc, flags, writes (each byte
+      --numbers), then after it a b c d e h l sp pc, cycles (the
+      instruction's own T-states), flags, writes (each byte
       the instruction wrote, pushes included, as address and value), out (the
       port and value of an OUT, or null) and console (the message of a
       rejected opcode, or null); then the same final line as run. Writes
@@ -47,8 +53,10 @@ Commands:
       not listed.
       --format text prints each instruction as aligned columns for a person:
       step, address, bytes, text, the registers A B C D E H L, SP and PC,
-      the flags that are set (S Z AC P CY), then the writes (mem[ADDR]=VV),
-      the output (port[P]=VV) and the message. The step and the port are
+      the flags that are set (S Z AC P CY), the T-states (T=10), then the
+      writes (mem[ADDR]=VV), the output (port[P]=VV) and the message; before
+      the final line the total, such as T-states: 1 234 (0.41 ms at 3 MHz),
+      the time at --clock in the unit that fits. The step and the port are
       decimal counts. With --numbers dec the address, SP and PC are four
       decimal digits (0100) and the written addresses and the text's
       operands decimal, as the listing writes them; the bytes, registers
@@ -60,7 +68,8 @@ Commands:
   zeb-cli check IMAGE... --expect NAME=VALUE... [--tap] [--numbers D]
   zeb-cli check IMAGE... --cases FILE [--tap] [--numbers D]
       Runs each IMAGE as run does (run's options too) and compares its final
-      state with every --expect. NAME is one of a b c d e h l sp pc,
+      state with every --expect; a stop at a breakpoint (--break) ends a run
+      as HLT does, and the state there is graded. NAME is one of a b c d e h l sp pc,
       s z ac p cy, mem[ADDR], port[P], halted (1 or 0) or steps. Prints one
       line per program: "ok  IMAGE" or "FAIL IMAGE: a=4, expected 5; ...",
       names and values in --numbers; "FAIL IMAGE: cannot read ..." when it
@@ -142,8 +151,9 @@ Cases files (check --cases):
   one line each: "ok  prog.asm [small]" or "FAIL prog.asm [small]:
   mem[2052H]=0BH, expected 12" (the name and the expected value as the case
   wrote them, the actual value in --numbers), then "N passed, M failed" (a
-  "# " line under --tap). A run that neither halts nor returns to the
-  monitor within the step limit fails, "did not halt within 1000000 steps",
+  "# " line under --tap). A run that neither halts, returns to the
+  monitor nor meets a breakpoint within the step limit fails, "did not halt
+  within 1000000 steps",
   unless the case expects halted or steps. A source that does not build
   fails every case with its first error. A malformed line is reported as
   "FILE:LINE: ..." and nothing runs.
@@ -153,6 +163,11 @@ Options:
   --pc N          PC before the run (default: the program's start, else 100)
   --steps N       the most instructions executed (default 1000000)
   --port P=V      port P (0..7) holds V (0..255) before the run
+  --break ADDR    a breakpoint (run, trace, check): the run stops before the
+                  instruction at ADDR (0..1024, or 0..FFFFH under 64k);
+                  repeatable
+  --clock MHZ     the clock the T-states are timed at (run, trace): a number
+                  above 0 (default 3; 6.144)
   --mem A=V[,V...]
                   the bytes V from address A on (0..1024, or 0..FFFFH under
                   64k), put after loading and before the run; repeatable
@@ -209,7 +224,8 @@ Exit status:
 )";
 
 const char* const SynopsisText = R"(usage:
-  zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--mem A=V,...]... [--table PATH]
+  zeb-cli run IMAGE [--pc N] [--steps N] [--port P=V]... [--mem A=V,...]... [--break ADDR]...
+              [--clock MHZ] [--table PATH]
   zeb-cli trace IMAGE [--format F] [--numbers D] [run's options]
   zeb-cli check IMAGE... --expect NAME=VALUE... [--tap] [--numbers D] [run's options]
   zeb-cli check IMAGE... --cases FILE [--tap] [--numbers D] [run's options]
@@ -244,6 +260,16 @@ TMemoryLayout LayoutNamed(const std::string& name) {
     throw TUsageError("--memory is classic or 64k: " + name);
 }
 
+// MHz as a plain decimal number above 0: 3, 6.144, 0.5.
+double ClockOption(const std::string& text) {
+    double mhz = 0;
+    const char* end = text.data() + text.size();
+    auto [last, fault] = std::from_chars(text.data(), end, mhz, std::chars_format::fixed);
+    if (fault != std::errc() || last != end || !std::isfinite(mhz) || mhz <= 0)
+        throw TUsageError("--clock is the clock in MHz, a number above 0 (3, 6.144): " + text);
+    return mhz * 1e6;
+}
+
 long AddressOption(const std::string& text, TMemoryLayout layout, const std::string& what) {
     try {
         return AddressIn(text, layout, what);
@@ -267,7 +293,7 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     bool numbers = OneOf(c, {"list", "trace", "check"});
     // Addresses depend on the layout, which may come later on the line.
     std::optional<std::string> pc, at, org, display;
-    std::vector<std::string> memory;
+    std::vector<std::string> memory, breaks;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -290,6 +316,10 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
                                  OptionNumber(pv.substr(eq + 1), 0, 255, "port value"));
         } else if (runs && a == "--mem")
             memory.push_back(value());
+        else if (runs && a == "--break")
+            breaks.push_back(value());
+        else if ((c == "run" || c == "trace") && a == "--clock")
+            o.ClockHz = ClockOption(value());
         else if (numbers && a == "--numbers") {
             display = value();
             if (display != "dec" && display != "hex")
@@ -325,6 +355,8 @@ TOptions ParseArgs(const std::vector<std::string>& args) {
     }
     int end = LayoutProgramEnd(o.Layout);
     if (pc) o.Pc = AddressOption(*pc, o.Layout, "--pc");
+    for (const std::string& b : breaks)
+        o.Breaks.push_back(uint16_t(AddressOption(b, o.Layout, "--break")));
     if (at) o.At = OptionNumber(*at, 0, end - 1, "--at");
     if (org) o.Org = OptionNumber(*org, 0, end - 1, "--org");
     // The kit's notes write hexadecimal; the classic window shows decimal.

@@ -28,6 +28,8 @@ struct TOptions {
     std::vector<std::pair<int, int>> Ports;
     std::vector<TSetting> Memory; // --mem, in the order given
     std::vector<std::string> Expect;
+    std::vector<uint16_t> Breaks; // --break, in the order given
+    double ClockHz = 3e6;         // --clock, for the time the T-states take
     TMemoryLayout Layout = TMemoryLayout::Classic;
     TNumberDisplay Numbers = TNumberDisplay::Decimal; // hexadecimal by default under 64 KiB
     int Radix = 10;

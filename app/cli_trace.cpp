@@ -1,7 +1,9 @@
 // trace: runs as run does and reports every instruction it executes.
+#include "asm/cycles_text.h"
 #include "asm/listing.h"
 #include "cli_commands.h"
 #include "cli_machine.h"
+#include "core/breakpoints.h"
 #include "core/executor.h"
 
 #include <cstdio>
@@ -26,6 +28,7 @@ struct TTraceStep {
     std::vector<TWrite> Writes;
     int OutPort = -1; // none
     std::string Console;
+    uint64_t Cycles = 0; // its own T-states
 };
 
 // The executor records its own stores; the return address that CALL and RST
@@ -44,10 +47,10 @@ std::vector<uint16_t> WrittenAddresses(const TMachine& m, uint8_t opcode) {
 }
 
 // One instruction as a run of one, which ends as a longer run would: at a
-// HLT, or (none executed) where the program returns to the kit's monitor.
+// HLT, a return to the kit's monitor, or (none executed) at a breakpoint.
 TTraceStep ExecuteTraced(TMachine& m, long number, TNumberDisplay numbers,
-                         std::ostringstream& console, TRunResult& run) {
-    TTraceStep step{number, m.PC, {}, {}, {}, -1, {}};
+                         std::ostringstream& console, const TRunStops& stops, TRunResult& run) {
+    TTraceStep step{number, m.PC, {}, {}, {}, -1, {}, 0};
     TInstructionText t = InstructionText(m, m.PC, numbers);
     step.Text = t.Text.substr(0, t.Text.find_last_not_of(' ') + 1);
     uint16_t a = m.PC;
@@ -57,7 +60,9 @@ TTraceStep ExecuteTraced(TMachine& m, long number, TNumberDisplay numbers,
     uint8_t port = ReadMemory(m, NextAddress(m, m.PC));
 
     console.str("");
-    run = RunUntilHalt(m, 1);
+    uint64_t cycles = m.Cycles;
+    run = RunUntilHalt(m, 1, stops);
+    step.Cycles = m.Cycles - cycles;
     step.Console = console.str();
     if (!step.Console.empty() && step.Console.back() == '\n') step.Console.pop_back();
     // Stores beyond memory and ports above 7 do not exist: nothing happened.
@@ -73,7 +78,7 @@ void WriteJson(std::ostream& out, const TTraceStep& s, const TMachine& m) {
         out << (i ? "," : "") << int(s.Bytes[i]);
     out << "],\"text\":" << JsonString(s.Text) << ",";
     WriteRegistersJson(out, m);
-    out << ",\"sp\":" << m.SP << ",\"pc\":" << m.PC << ",";
+    out << ",\"sp\":" << m.SP << ",\"pc\":" << m.PC << ",\"cycles\":" << s.Cycles << ",";
     WriteFlagsJson(out, m);
     out << ",\"writes\":[";
     for (size_t i = 0; i < s.Writes.size(); ++i)
@@ -113,13 +118,13 @@ void WriteText(std::ostream& out, const TTraceStep& s, const TMachine& m, TNumbe
     char buffer[200];
     std::snprintf(buffer, sizeof buffer,
                   "%7ld  %s  %-8s  %-12s  A=%s B=%s C=%s D=%s E=%s H=%s L=%s SP=%s PC=%s  %s %s "
-                  "%s %s %s",
+                  "%s %s %s  T=%2u",
                   s.Number, word(s.Address).c_str(), bytes.c_str(), s.Text.c_str(),
                   byte(r[RegA]).c_str(), byte(r[RegB]).c_str(), byte(r[RegC]).c_str(),
                   byte(r[RegD]).c_str(), byte(r[RegE]).c_str(), byte(r[RegH]).c_str(),
                   byte(r[RegL]).c_str(), word(m.SP).c_str(), word(m.PC).c_str(),
                   m.Cond[CondM] ? "S" : "-", m.Cond[CondZ] ? "Z" : "-", m.AC ? "AC" : "--",
-                  m.Cond[CondPE] ? "P" : "-", m.Cond[CondC] ? "CY" : "--");
+                  m.Cond[CondPE] ? "P" : "-", m.Cond[CondC] ? "CY" : "--", unsigned(s.Cycles));
     std::string line = buffer;
     for (size_t i = 0; i < s.Writes.size(); ++i)
         line += std::string(i ? " " : "  ") + "mem[" + NumberText(s.Writes[i].Address, numbers, 4) +
@@ -139,20 +144,27 @@ int TraceCommand(TMachine& m, const TOptions& o, std::ostream& out, std::ostream
     // A rejected opcode's message belongs to its step, not to stderr.
     std::ostringstream console;
     TConsoleToStream capture(console);
+    TBreakpoints breakpoints;
+    for (uint16_t address : o.Breaks)
+        breakpoints.Set(address, true);
     TRunOutcome outcome;
     while (outcome.Steps < o.Steps && !outcome.Halted) {
         TRunResult run;
-        TTraceStep step = ExecuteTraced(m, outcome.Steps + 1, o.Numbers, console, run);
+        // One on the first instruction is passed, as run passes it.
+        TRunStops stops{&breakpoints, nullptr, outcome.Steps == 0};
+        TTraceStep step = ExecuteTraced(m, outcome.Steps + 1, o.Numbers, console, stops, run);
         outcome.End = run.End;
-        outcome.Halted = run.End == TRunEnd::Halt || run.End == TRunEnd::Monitor;
+        outcome.Halted = EndedByProgram(run.End);
         if (run.Executed == 0) break;
         ++outcome.Steps;
+        outcome.Cycles += step.Cycles;
         if (o.TextFormat)
             WriteText(out, step, m, o.Numbers);
         else
             WriteJson(out, step, m);
         if (!out) break;
     }
-    WriteState(out, m, outcome);
+    if (o.TextFormat) out << "T-states: " << CyclesText(outcome.Cycles, o.ClockHz) << '\n';
+    WriteState(out, m, outcome, o.ClockHz);
     return 0;
 }

@@ -53,6 +53,7 @@ int RunZeb(TApplication& app, const QString& programFile, std::optional<TMemoryL
     Form1->StartWith(memory.value_or(Configure->Settings.Memory),
                      memory == TMemoryLayout::Kit64K ? TNumberDisplay::Hexadecimal
                                                      : NumberDisplayOf(Configure->Settings));
+    Form1->UseRunSettings(Configure->Settings);
     // Every window exists now, and each takes the language as it is set.
     Form1->SetWindowLanguage(language.value_or(Configure->Settings.WindowLanguage));
     // Only the loop ends: quit() would also close every other window, the

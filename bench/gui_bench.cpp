@@ -3,6 +3,7 @@
 #include "program.h"
 
 #include "core/executor.h"
+#include "core/history.h"
 #include "scripted_dialogs.h"
 #include "ui/io_window.h"
 #include "ui/main_window.h"
@@ -174,6 +175,42 @@ void BM_RunResponse(benchmark::State& state) {
     state.counters["stopped_ms"] = stopped / double(state.iterations());
 }
 BENCHMARK(BM_RunResponse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One Step Back from the menu, every display refreshed, at the worst place:
+// the record's last copy of the machine lies an interval less one
+// instruction behind, so the step runs all of them again. Between steps the
+// instruction is executed again, on record, with the clock stopped.
+void StepBackShown(benchmark::State& state, TMemoryLayout layout) {
+    TBench b(state, layout);
+    b.Restart();
+    THistory& history = b.Form->History;
+    history.Clear();
+    const TRunStops stops{nullptr, &history, true};
+    for (int done = 0, total = int(20 * THistory::Interval - 1); done < total;)
+        done += RunUntilHalt(Machine, std::min(1 << 20, total - done), stops).Executed;
+    b.Form->Registers->RefreshRegisters();
+    for (auto _ : state) {
+        const uint64_t length = history.Length();
+        b.Form->RunControl->StepBack();
+        state.PauseTiming();
+        if (history.Length() != length - 1) {
+            state.SkipWithError("Step Back did not step back");
+            break;
+        }
+        ExecuteInstruction(Machine, &history);
+        state.ResumeTiming();
+    }
+}
+
+void BM_StepBack(benchmark::State& state) {
+    StepBackShown(state, TMemoryLayout::Classic);
+}
+BENCHMARK(BM_StepBack)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StepBack64K(benchmark::State& state) {
+    StepBackShown(state, TMemoryLayout::Kit64K);
+}
+BENCHMARK(BM_StepBack64K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FillListing(benchmark::State& state) {
     TBench b(state);

@@ -29,12 +29,22 @@ void DecodeAlone(const TMachine& m, unsigned pc, TDecodedStep (&steps)[2],
                 0, 0};
 }
 
+bool TDecodedAround::Keep(const TRuleAddresses& a) {
+    bool same = a.Low == Kept.Low && a.High == Kept.High && (a.Breaks != nullptr) == HadBreaks;
+    if (a.Breaks) {
+        same = same && a.Breaks->SameAs(Marks);
+        if (!same) Marks = *a.Breaks; // rarely: the user changed the set
+    }
+    HadBreaks = a.Breaks != nullptr;
+    Kept = a; // the set a run decodes around is its own, wherever it lives
+    return same;
+}
+
 void TBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
-    if (ruleAddresses != RuleAddresses) {
+    if (!RuleAddresses.Keep(ruleAddresses)) {
         for (TPlace& p : Blocks)
             p.Block.Count = 0;
         std::fill(Covered, Covered + CodeSize, uint8_t(0)); // no block holds a byte beyond
-        RuleAddresses = ruleAddresses;
     }
     // Most of memory is as it was: compare a word at a time, and where a
     // word differs look at it bytewise only if a block holds one of its bytes.
@@ -83,7 +93,7 @@ int DecodeBlock(const TMachine& m, uint16_t start, unsigned codeEnd, TRuleAddres
 
 const TBlock* TBlockCache::Decode(const TMachine& m, uint16_t start, const TStepTable& table) {
     TBlock& b = Blocks[start].Block;
-    int bytes = DecodeBlock(m, start, CodeSize, RuleAddresses, b, table);
+    int bytes = DecodeBlock(m, start, CodeSize, RuleAddresses.Addresses(), b, table);
     if (bytes == 0) return nullptr;
     for (int a = start; a < start + bytes; ++a) {
         Covered[a] = 1;
@@ -102,9 +112,8 @@ void TBlockCache::Drop(uint16_t address) {
 }
 
 void TKitBlockCache::Resync(const TMachine& m, TRuleAddresses ruleAddresses) {
-    if (ruleAddresses != RuleAddresses) {
+    if (!RuleAddresses.Keep(ruleAddresses)) {
         Clear();
-        RuleAddresses = ruleAddresses;
         return;
     }
     // From the end, since a release moves the last block into its place.
@@ -126,7 +135,7 @@ const TBlock* TKitBlockCache::Decode(const TMachine& m, uint16_t start, const TS
         }
     }
     TPooledBlock* b = Free;
-    int bytes = DecodeBlock(m, start, CodeEnd, RuleAddresses, *b, table);
+    int bytes = DecodeBlock(m, start, CodeEnd, RuleAddresses.Addresses(), *b, table);
     if (bytes == 0) return nullptr; // the block stays free
     Free = b->NextFree;
     b->Start = start;

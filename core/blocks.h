@@ -3,6 +3,7 @@
 // block instead of once per instruction.
 #pragma once
 
+#include "breakpoints.h"
 #include "machine.h"
 
 #include <cstring>
@@ -100,13 +101,32 @@ struct TBlock {
 };
 
 // The addresses, Low to High, before whose instruction a run's rule may stop
-// it. No block holds an instruction at one of them, so a run checks its rule
+// it, and the breakpoints of a run that has them. No block holds an
+// instruction at one of them, so a run checks its rule and its breakpoints
 // between blocks only, never inside one.
 struct TRuleAddresses {
     unsigned Low = 1;
     unsigned High = 0; // none when below Low
-    bool Holds(unsigned pc) const { return Low <= pc && pc <= High; }
-    bool operator==(const TRuleAddresses&) const = default;
+    const TBreakpoints* Breaks = nullptr;
+    bool Holds(unsigned pc) const {
+        return (Low <= pc && pc <= High) || (Breaks && Breaks->Has(uint16_t(pc)));
+    }
+};
+
+// The rule addresses the blocks of a cache were decoded around, with a copy
+// of their breakpoints: a set is told apart by what it holds, not by where
+// it lives or how often it changed.
+class TDecodedAround {
+  public:
+    // Whether blocks decoded around what was kept last fit a run with a;
+    // keeps a either way.
+    bool Keep(const TRuleAddresses& a);
+    const TRuleAddresses& Addresses() const { return Kept; }
+
+  private:
+    TRuleAddresses Kept;
+    bool HadBreaks = false;
+    TBreakpoints Marks;
 };
 
 // Decodes the block that starts at start into b: straight-line instructions
@@ -170,7 +190,7 @@ class TBlockCache {
     const TBlock* Decode(const TMachine& m, uint16_t start, const TStepTable& table);
     void Drop(uint16_t address);
 
-    TRuleAddresses RuleAddresses;
+    TDecodedAround RuleAddresses;
     // A place a power of two wide, so that finding one takes a shift.
     struct alignas(512) TPlace {
         TBlock Block;
@@ -252,7 +272,7 @@ class TKitBlockCache {
     void Release(TPooledBlock* b);
     void Clear();
 
-    TRuleAddresses RuleAddresses;
+    TDecodedAround RuleAddresses;
     // The block that starts at each address, or null, and its Count.
     TPooledBlock* Slots[KitMemorySize] = {};
     uint8_t Counts[KitMemorySize] = {};

@@ -2,6 +2,7 @@
 // window and zeb-cli keep one set each and hand it to the runs.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -9,33 +10,34 @@
 class TBreakpoints {
   public:
     bool Has(uint16_t address) const { return Marks[address]; }
-    bool Empty() const { return Count == 0; }
+    bool Empty() const { return Sorted.empty(); }
     void Set(uint16_t address, bool on) {
         if (Marks[address] == on) return;
         Marks[address] = on;
-        Count += on ? 1 : -1;
+        auto at = std::lower_bound(Sorted.begin(), Sorted.end(), address);
+        if (on)
+            Sorted.insert(at, address);
+        else
+            Sorted.erase(at);
         ++Changes;
     }
     void Toggle(uint16_t address) { Set(address, !Has(address)); }
     void Clear() {
-        if (Count == 0) return;
+        if (Sorted.empty()) return;
         Marks.reset();
-        Count = 0;
+        Sorted.clear();
         ++Changes;
     }
     // In ascending order.
-    std::vector<uint16_t> Addresses() const {
-        std::vector<uint16_t> list;
-        for (unsigned a = 0; a < Marks.size() && list.size() < size_t(Count); ++a)
-            if (Marks[a]) list.push_back(uint16_t(a));
-        return list;
-    }
+    std::vector<uint16_t> Addresses() const { return Sorted; }
+    // Whether both hold the same addresses: as cheap as they are few.
+    bool SameAs(const TBreakpoints& other) const { return Sorted == other.Sorted; }
     // Grows with every change, so that what was decoded around the old set
     // can tell it is out of date.
     uint32_t Generation() const { return Changes; }
 
   private:
     std::bitset<65536> Marks;
-    int Count = 0;
+    std::vector<uint16_t> Sorted; // the marked addresses, for the list and the compare
     uint32_t Changes = 0;
 };

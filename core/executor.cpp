@@ -4,9 +4,13 @@
 
 #include "alu.h"
 #include "blocks.h"
+#include "breakpoints.h"
 #include "console.h"
 #include "cycles.h"
+#include "history.h"
+#include "replay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -200,14 +204,16 @@ inline bool CallIf(TState& m, unsigned& pc, int condition, uint16_t target, uint
 template <class TState> inline void Return(TState& m, unsigned& pc) {
     pc = Pop(m);
 }
+// True when taken.
 template <class TState>
-inline void ReturnIf(TState& m, unsigned& pc, int condition, uint16_t next) {
+inline bool ReturnIf(TState& m, unsigned& pc, int condition, uint16_t next) {
     if (CondOf(m, condition)) {
         m.Cycles += TakenExtra<0xC0>;
         Return(m, pc);
-    } else {
-        pc = next;
+        return true;
     }
+    pc = next;
+    return false;
 }
 // RST pushes like CALL but records no write.
 template <class TState> inline void Restart(TState& m, unsigned& pc, int n, uint16_t next) {
@@ -233,28 +239,71 @@ namespace {
 // What a run checks between two instructions besides its count, and the
 // addresses where that check can stop it, which no block holds, so that
 // inside a block only the count matters. Each kind of run has its own, so
-// that each compiled loop tests only what it needs.
+// that each compiled loop tests only what it needs. A rule may also end the
+// run after a return (Step Out's); breakpoints come with TStopping below.
 struct TPlainRule {
     static constexpr bool StopsAtHalt = true;
+    static constexpr bool Stops = false;
     template <class TState> bool StopsBefore(const TState&, unsigned) const { return false; }
+    template <class TState> bool EndsAfterReturn(const TState&) const { return false; }
+    bool BreaksBefore(unsigned) const { return false; }
     TRuleAddresses Addresses() const { return {}; }
 };
 struct TThroughAddressRule {
     static constexpr bool StopsAtHalt = false;
+    static constexpr bool Stops = false;
     unsigned LastAddress; // as wide as the run's PC, for a plain compare
     template <class TState> bool StopsBefore(const TState&, unsigned pc) const {
         return pc > LastAddress;
     }
+    template <class TState> bool EndsAfterReturn(const TState&) const { return false; }
+    bool BreaksBefore(unsigned) const { return false; }
     TRuleAddresses Addresses() const { return {LastAddress + 1, 65535}; }
 };
 struct TReturnRule {
     static constexpr bool StopsAtHalt = true;
+    static constexpr bool Stops = false;
     unsigned ReturnAddress; // as wide as the run's PC, for a plain compare
     uint16_t StackPointer;
     template <class TState> bool StopsBefore(const TState& m, unsigned pc) const {
         return pc == ReturnAddress && m.SP == StackPointer;
     }
+    template <class TState> bool EndsAfterReturn(const TState&) const { return false; }
+    bool BreaksBefore(unsigned) const { return false; }
     TRuleAddresses Addresses() const { return {ReturnAddress, ReturnAddress}; }
+};
+// Returns end blocks, so checking after each one costs nothing inside them.
+struct TStepOutRule {
+    static constexpr bool StopsAtHalt = true;
+    static constexpr bool Stops = false;
+    uint16_t Frame;
+    template <class TState> bool StopsBefore(const TState&, unsigned) const { return false; }
+    template <class TState> bool EndsAfterReturn(const TState& m) const { return m.SP >= Frame; }
+    bool BreaksBefore(unsigned) const { return false; }
+    TRuleAddresses Addresses() const { return {}; }
+};
+
+// What a run with breakpoints or a record hands back to its caller besides
+// its result: the message of a rejected opcode, whose console the caller
+// writes (a record must see what the console does to the machine), or
+// passes over when it runs the record again.
+struct TStopState {
+    const char* Rejected = nullptr;
+};
+// A rule with breakpoints: no block holds one (the block cache keeps the set
+// it decoded around), so the loop looks for them between blocks only, and
+// a program that never reaches one runs at the rule's own speed. Compiled
+// apart from the plain rule, whose loop stays as it was.
+template <class TRule> struct TStopping : TRule {
+    static constexpr bool Stops = true;
+    const TBreakpoints* Breaks; // null, or a set that holds some
+    TStopState* State;
+    bool BreaksBefore(unsigned pc) const { return Breaks && Breaks->Has(uint16_t(pc)); }
+    TRuleAddresses Addresses() const {
+        TRuleAddresses a = TRule::Addresses();
+        a.Breaks = Breaks;
+        return a;
+    }
 };
 
 // Each kind of run has its own steps for each layout, so its own cache of
@@ -451,6 +500,7 @@ template <bool Cached, int Size, class TRule>
     // clang-format off
 Boundary:
     if (rule.StopsBefore(m, pc)) goto RuleEnd;
+    if (rule.BreaksBefore(pc)) goto BreakEnd;
     if (left == 0) goto CountEnd;
     if (cached) {
         if (const TBlock* b = cache.Find(machine, pc, Table); b && b->Count <= left) {
@@ -659,7 +709,7 @@ Boundary:
     OpBD: AluCmp(m, Reg(m, RegL)); goto *(++d)->Step; // CMP L
     OpBE: AluCmp(m, OperandM(m)); goto *(++d)->Step; // CMP M
     OpBF: AluCmp(m, Reg(m, RegA)); goto *(++d)->Step; // CMP A
-    OpC0: ReturnIf(m, pc, CondNZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNZ
+    OpC0: if (ReturnIf(m, pc, CondNZ, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNZ
     OpC1: PopPair(m, PairBC); goto *(++d)->Step; // POP B
     OpC2: JumpIf(m, pc, CondNZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JNZ
     OpC3: pc = d->Operand; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JMP
@@ -667,15 +717,15 @@ Boundary:
     OpC5: PushPair(m, PairBC); goto *AfterWordWrite(cache, m, d, cut); // PUSH B
     OpC6: AluAdd(m, Byte(d)); goto *(++d)->Step; // ADI
     OpC7: Restart(m, pc, 0, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 0
-    OpC8: ReturnIf(m, pc, CondZ, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RZ
-    OpC9: Return(m, pc); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RET
+    OpC8: if (ReturnIf(m, pc, CondZ, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RZ
+    OpC9: Return(m, pc); if (rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RET
     OpCA: JumpIf(m, pc, CondZ, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JZ
     OpCB: message = InvalidInstruction; goto Rejected; // undocumented
     OpCC: if (CallIf(m, pc, CondZ, d->Operand, d->Next)) cache.WroteWord(m.SP); else m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CZ
     OpCD: Call(m, pc, d->Operand, d->Next); cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // CALL
     OpCE: AluAdc(m, Byte(d)); goto *(++d)->Step; // ACI
     OpCF: if (ReturnsToMonitor(m, 0xCF)) goto Monitor; Restart(m, pc, 1, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 1
-    OpD0: ReturnIf(m, pc, CondNC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNC
+    OpD0: if (ReturnIf(m, pc, CondNC, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RNC
     OpD1: PopPair(m, PairDE); goto *(++d)->Step; // POP D
     OpD2: JumpIf(m, pc, CondNC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JNC
     OpD3: Output(m, Byte(d)); goto *(++d)->Step; // OUT
@@ -683,7 +733,7 @@ Boundary:
     OpD5: PushPair(m, PairDE); goto *AfterWordWrite(cache, m, d, cut); // PUSH D
     OpD6: AluSub(m, Byte(d)); goto *(++d)->Step; // SUI
     OpD7: Restart(m, pc, 2, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 2
-    OpD8: ReturnIf(m, pc, CondC, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RC
+    OpD8: if (ReturnIf(m, pc, CondC, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RC
     OpD9: message = InvalidInstruction; goto Rejected; // undocumented
     OpDA: JumpIf(m, pc, CondC, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JC
     OpDB: Input(m, Byte(d)); goto *(++d)->Step; // IN
@@ -691,7 +741,7 @@ Boundary:
     OpDD: message = InvalidOpCode; goto Rejected; // undocumented
     OpDE: AluSbb(m, Byte(d)); goto *(++d)->Step; // SBI
     OpDF: Restart(m, pc, 3, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 3
-    OpE0: ReturnIf(m, pc, CondPO, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPO
+    OpE0: if (ReturnIf(m, pc, CondPO, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPO
     OpE1: PopPair(m, PairHL); goto *(++d)->Step; // POP H
     OpE2: JumpIf(m, pc, CondPO, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JPO
     OpE3: message = InvalidInstruction; goto Rejected; // XTHL
@@ -699,7 +749,7 @@ Boundary:
     OpE5: PushPair(m, PairHL); goto *AfterWordWrite(cache, m, d, cut); // PUSH H
     OpE6: AluAnd(m, Byte(d)); goto *(++d)->Step; // ANI
     OpE7: Restart(m, pc, 4, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 4
-    OpE8: ReturnIf(m, pc, CondPE, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPE
+    OpE8: if (ReturnIf(m, pc, CondPE, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RPE
     OpE9: pc = GetPair(m, PairHL); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // PCHL
     OpEA: JumpIf(m, pc, CondPE, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JPE
     OpEB: Exchange(m); goto *(++d)->Step; // XCHG
@@ -707,7 +757,7 @@ Boundary:
     OpED: message = InvalidOpCode; goto Rejected; // undocumented
     OpEE: AluXor(m, Byte(d)); goto *(++d)->Step; // XRI
     OpEF: if (ReturnsToMonitor(m, 0xEF)) goto Monitor; Restart(m, pc, 5, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 5
-    OpF0: ReturnIf(m, pc, CondP, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RP
+    OpF0: if (ReturnIf(m, pc, CondP, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RP
     OpF1: PopPsw(m); goto *(++d)->Step; // POP PSW
     OpF2: JumpIf(m, pc, CondP, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JP
     OpF3: message = InvalidInstruction; goto Rejected; // DI
@@ -715,7 +765,7 @@ Boundary:
     OpF5: PushPsw(m); goto *AfterWordWrite(cache, m, d, cut); // PUSH PSW
     OpF6: AluOr(m, Byte(d)); goto *(++d)->Step; // ORI
     OpF7: Restart(m, pc, 6, d->Next); m.WriteKind = WriteNone; cache.WroteWord(m.SP); goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RST 6
-    OpF8: ReturnIf(m, pc, CondM, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RM
+    OpF8: if (ReturnIf(m, pc, CondM, d->Next) && rule.EndsAfterReturn(m)) goto Returned; m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // RM
     OpF9: m.SP = GetPair(m, PairHL); goto *(++d)->Step; // SPHL
     OpFA: JumpIf(m, pc, CondM, d->Operand, d->Next); m.WriteKind = WriteNone; goto *Enter(cache, cached, pc, left, m.Cycles, d, boundary); // JM
     OpFB: message = InvalidInstruction; goto Rejected; // EI
@@ -739,10 +789,19 @@ Rejected: // the console may change the machine, memory included
     pc = d->Next;
     m.WriteKind = WriteNone;
     m.StoreTo(machine);
-    Reject(machine, uint16_t(pc), message);
-    m.LoadFrom(machine);
-    if (cached) cache.Resync(machine, rule.Addresses());
-    goto Boundary;
+    if constexpr (TRule::Stops) {
+        machine.PC = uint16_t(pc);
+        rule.State->Rejected = message;
+        return {count - left, TRunEnd::Count};
+    } else {
+        Reject(machine, uint16_t(pc), message);
+        m.LoadFrom(machine);
+        if (cached) cache.Resync(machine, rule.Addresses());
+        goto Boundary;
+    }
+Returned: // the rule ends the run after this return
+    m.WriteKind = WriteNone;
+    goto RuleEnd;
 Halted:
     m.WriteKind = WriteNone;
     pc = d->Next;
@@ -767,6 +826,10 @@ RuleEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
     return {count - left, TRunEnd::Rule};
+BreakEnd:
+    m.StoreTo(machine);
+    machine.PC = uint16_t(pc);
+    return {count - left, TRunEnd::Break};
 CountEnd:
     m.StoreTo(machine);
     machine.PC = uint16_t(pc);
@@ -785,20 +848,84 @@ template <class TRule> TRunResult Run(TMachine& machine, int count, const TRule 
     return RunSteps<false, ClassicMemorySize>(machine, count, rule);
 }
 
+// A run with breakpoints or a record: the loop with breakpoints, in parts
+// that end where the record must copy the machine, after a rejected opcode,
+// whose console is written here, and after the first instruction when the
+// run starts on a breakpoint and passes it. Quiet: the record run again, the
+// console passed over.
+template <class TRule>
+TRunResult RunStopping(TMachine& m, int count, const TRule& rule, const TRunStops& stops,
+                       bool quiet = false) {
+    const TBreakpoints* breaks =
+        stops.Breakpoints && !stops.Breakpoints->Empty() ? stops.Breakpoints : nullptr;
+    THistory* history = stops.History;
+    if (!breaks && !history && !quiet) return Run(m, count, rule);
+    if (count <= 0) return {};
+    if (history) history->Begin(m);
+    TStopState state;
+    const TStopping<TRule> stopping{rule, breaks, &state};
+    bool passing = stops.PassFirst && breaks && breaks->Has(m.PC);
+    int done = 0;
+    for (;;) {
+        TStopping<TRule> part = stopping;
+        int length = count - done;
+        if (history) length = int(std::min<uint64_t>(uint64_t(length), history->UntilCopy()));
+        if (passing) {
+            // Alone, so no cache is decoded without the breakpoint.
+            part.Breaks = nullptr;
+            length = 1;
+            passing = false;
+        }
+        state.Rejected = nullptr;
+        TRunResult r = Run(m, length, part);
+        done += r.Executed;
+        if (history) history->Advance(m, uint64_t(r.Executed));
+        if (state.Rejected) {
+            if (!quiet) {
+                if (history) history->Hold(m);
+                Execute::Reject(m, m.PC, state.Rejected);
+                if (history) history->Settle(m);
+            }
+        } else if (r.End != TRunEnd::Count) {
+            return {done, r.End};
+        }
+        if (done == count) {
+            // As the loop checks before the next instruction, also after a
+            // part that ended without that check: a rejected opcode's, or
+            // the first instruction's passed alone.
+            if (rule.StopsBefore(m, m.PC)) return {done, TRunEnd::Rule};
+            if (breaks && breaks->Has(m.PC)) return {done, TRunEnd::Break};
+            return {done, TRunEnd::Count};
+        }
+    }
+}
+
 } // namespace
 
-bool ExecuteInstruction(TMachine& m) {
-    return EndedByProgram(Run(m, 1, TPlainRule{}).End);
+bool ExecuteInstruction(TMachine& m, THistory* history) {
+    if (!history) return EndedByProgram(Run(m, 1, TPlainRule{}).End);
+    return EndedByProgram(RunStopping(m, 1, TPlainRule{}, {nullptr, history, true}).End);
 }
 
-TRunResult RunUntilHalt(TMachine& m, int count) {
-    return Run(m, count, TPlainRule{});
+TRunResult RunUntilHalt(TMachine& m, int count, const TRunStops& stops) {
+    return RunStopping(m, count, TPlainRule{}, stops);
 }
 
-TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress) {
-    return Run(m, count, TThroughAddressRule{lastAddress});
+TRunResult RunThroughAddress(TMachine& m, int count, uint16_t lastAddress, const TRunStops& stops) {
+    return RunStopping(m, count, TThroughAddressRule{lastAddress}, stops);
 }
 
-TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer) {
-    return Run(m, count, TReturnRule{returnAddress, stackPointer});
+TRunResult RunUntilReturn(TMachine& m, int count, uint16_t returnAddress, uint16_t stackPointer,
+                          const TRunStops& stops) {
+    return RunStopping(m, count, TReturnRule{returnAddress, stackPointer}, stops);
+}
+
+TRunResult RunUntilStepOut(TMachine& m, int count, uint16_t frame, const TRunStops& stops) {
+    return RunStopping(m, count, TStepOutRule{frame}, stops);
+}
+
+int ReplayInstructions(TMachine& m, int count) {
+    // Through every address: under the classic layout a jump may take PC
+    // beyond the last one, where NOPs are fetched.
+    return RunStopping(m, count, TThroughAddressRule{0xFFFF}, {}, true).Executed;
 }

@@ -1,14 +1,18 @@
-// ExecuteInstruction for many steps from any state, and runs of them. Input: a header of
+// ExecuteInstruction for many steps from any state, and runs of them, with
+// breakpoints and a Step Back record too. Input: a header of
 // mode, PC, SP (both low byte first), the nine registers, eight condition
 // bytes, AC and the eight ports, then a memory image: from address 0, or
 // under 64 KiB also ending at the top of memory.
 #include "check.h"
+#include "core/breakpoints.h"
 #include "core/console.h"
 #include "core/executor.h"
+#include "core/history.h"
 #include "guarded.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -70,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // lie right before Memory, so poisoning them catches a write below it.
     // The same steps as runs of a length taken from the input, which must end
     // in the same machine: a run keeps PC and its count to itself.
-    static TMachine batched;
+    static TMachine batched, start;
     batched = m;
+    start = m;
     int length = 1 + data[0] % 64 * 37;
     for (int done = 0; done < Steps;)
         done += RunUntilHalt(batched, std::min(length, Steps - done)).Executed;
@@ -88,5 +93,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     G.Disarm();
     FUZZ_CHECK(m.AsmAddress == asmAddress);
     FUZZ_CHECK(std::memcmp(&batched, &m, sizeof m) == 0);
+
+    // The same steps again with breakpoints near PC and every instruction on
+    // record, in the run lengths above, each stop at a breakpoint the start
+    // of a new command that passes it: the same machine at the end. Then
+    // back some steps, which must give the machine a run of that many fewer
+    // gives.
+    static TMachine recorded, expected;
+    recorded = start;
+    TBreakpoints breakpoints;
+    for (int k = 0; k < 3; ++k)
+        breakpoints.Set(uint16_t(start.PC + data[5 + k] % 48), true);
+    THistory history(16 + data[8] % 300, THistory::Span, THistory::MaxBytes);
+    bool passFirst = true;
+    for (int done = 0; done < Steps;) {
+        TRunResult r = RunUntilHalt(recorded, std::min(length, Steps - done),
+                                    {&breakpoints, &history, passFirst});
+        done += r.Executed;
+        FUZZ_CHECK(r.End != TRunEnd::Break || breakpoints.Has(recorded.PC));
+        passFirst = r.End == TRunEnd::Break;
+    }
+    FUZZ_CHECK(std::memcmp(&recorded, &m, sizeof m) == 0);
+    FUZZ_CHECK(history.Length() == uint64_t(Steps));
+    int back = 1 + (data[9] | data[10] << 8) % Steps;
+    for (int k = 0; k < back; ++k)
+        FUZZ_CHECK(StepBack(recorded, history));
+    expected = start;
+    for (int done = 0; done < Steps - back;)
+        done += RunUntilHalt(expected, Steps - back - done).Executed;
+    FUZZ_CHECK(std::memcmp(&recorded, &expected, sizeof m) == 0);
+    FUZZ_CHECK(history.Length() == uint64_t(Steps - back));
     return 0;
 }

@@ -11,6 +11,7 @@ namespace {
 
 // The windows' language; LANGUAGE is the settings dialog's language file.
 const char* const LanguageKey = "WINDOWLANGUAGE";
+const char* const ClockKey = "CLOCK";
 
 // An empty box would tell nothing, so the English text stands in for a
 // message the language file did not give.
@@ -34,6 +35,42 @@ std::optional<TIniFile> OpenSettings() {
 
 TNumberDisplay NumberDisplayOf(const TSettings& settings) {
     return settings.ViewMode == 0 ? TNumberDisplay::Hexadecimal : TNumberDisplay::Decimal;
+}
+
+TRunMode RunModeOf(const TSettings& settings) {
+    switch (settings.RunMode) {
+    case 0: return TRunMode::Real;
+    case 2: return TRunMode::Turbo;
+    default: return TRunMode::Fast;
+    }
+}
+
+std::optional<double> ParseClockText(const QString& text) {
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1String("MHz"), Qt::CaseInsensitive)) t = t.chopped(3).trimmed();
+    // Digits and one point or comma only: no exponent, sign, infinity or
+    // grouping for toDouble to take.
+    int separators = 0;
+    for (QChar c : t) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+            ++separators;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    if (separators > 1) return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double mhz = t.toDouble(&ok);
+    if (!ok || !(mhz >= LowestClockMHz && mhz <= HighestClockMHz)) return std::nullopt;
+    return mhz;
+}
+
+QString ClockText(double mhz) {
+    QString text = QString::number(mhz, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
 }
 
 QString RamText(TMemoryLayout layout) {
@@ -91,6 +128,9 @@ std::optional<QString> ReadSettings(TSettings& settings, const TSettingsMessages
         settings.WindowLanguage =
             ParseLanguageCode(QString::fromStdString(store->ReadString("DESKTOP", LanguageKey, "")))
                 .value_or(TWindowLanguage::Portuguese);
+        settings.ClockMHz =
+            ParseClockText(QString::fromStdString(store->ReadString("SYSTEM", ClockKey, "")))
+                .value_or(DefaultClockMHz);
     } catch (const std::exception&) {
         settings = TSettings{};
         return Message(messages.ReadError, english.ReadError);
@@ -117,6 +157,8 @@ std::optional<QString> WriteSettings(const TSettings& settings, const TSettingsM
             store->ReadString("DESKTOP", LanguageKey, "") != "")
             store->WriteString("DESKTOP", LanguageKey,
                                LanguageCode(settings.WindowLanguage).toStdString());
+        if (settings.ClockMHz != DefaultClockMHz || store->ReadString("SYSTEM", ClockKey, "") != "")
+            store->WriteString("SYSTEM", ClockKey, ClockText(settings.ClockMHz).toStdString());
     } catch (const std::exception&) {
         return Message(messages.WriteError, english.WriteError);
     }

@@ -14,6 +14,12 @@
 // with, or English, their translation.
 enum class TWindowLanguage { Portuguese, English };
 
+// The clock the 8085 kits of the course run at.
+constexpr double DefaultClockMHz = 3;
+// The clocks a user may set, in MHz.
+constexpr double LowestClockMHz = 0.001;
+constexpr double HighestClockMHz = 1000;
+
 // Indexes in the settings dialog's choices; -1 when nothing was chosen. The
 // defaults are those a failed or empty read gives.
 struct TSettings {
@@ -35,6 +41,10 @@ struct TSettings {
     // the LANGUAGE key, which says where the settings dialog's texts come
     // from.
     TWindowLanguage WindowLanguage = TWindowLanguage::Portuguese;
+    // Key CLOCK of SYSTEM: the 8085's clock in MHz, which the window's
+    // T-state times and Real runs go by. As RAM, written only when it is not
+    // 3 or the file has the key; a value ParseClockText refuses reads as 3.
+    double ClockMHz = DefaultClockMHz;
 
     bool operator==(const TSettings&) const = default;
 };
@@ -42,6 +52,20 @@ struct TSettings {
 // The view mode as the listing and the register edits show numbers: 0 is
 // hexadecimal, any other index (none chosen too) decimal.
 TNumberDisplay NumberDisplayOf(const TSettings& settings);
+
+// How Run runs: paced to the clock by T-states with live displays, as fast
+// as the displays let it (the default), or with no display until it stops.
+enum class TRunMode { Real, Fast, Turbo };
+// The run mode as the settings dialog's choice gives it: 0 Real, 2 Turbo,
+// any other index (none chosen too) Fast.
+TRunMode RunModeOf(const TSettings& settings);
+
+// A clock in MHz as the user types it: a number from LowestClockMHz to
+// HighestClockMHz, its decimals after a point or a comma, "MHz" after it
+// allowed; blanks around it aside.
+std::optional<double> ParseClockText(const QString& text);
+// "3", "6.144": the clock with no trailing zeros, as ParseClockText reads it.
+QString ClockText(double mhz);
 
 // The settings dialog's "Ram:" box: "1025" or "64K"; it takes those, "64k"
 // and "65536", blanks around them aside.

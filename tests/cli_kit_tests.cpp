@@ -65,9 +65,9 @@ TEST_F(CliKit, RunsWithItsInputInMemory) {
     EXPECT_EQ(MemoryByte(*state, 0x2050), 5);
     EXPECT_EQ(MemoryByte(*state, 0x2052), 12);
     // Keys in the classic order, "ended" after "halted".
-    EXPECT_EQ(state->Keys(),
-              (std::vector<std::string>{"halted", "ended", "steps", "pc", "sp", "a", "b", "c", "d",
-                                        "e", "h", "l", "flags", "ports", "memory"}));
+    EXPECT_EQ(state->Keys(), (std::vector<std::string>{"halted", "ended", "steps", "cycles",
+                                                       "seconds", "pc", "sp", "a", "b", "c", "d",
+                                                       "e", "h", "l", "flags", "ports", "memory"}));
 }
 
 // --mem goes over what the image holds, in the order given, before the run.
@@ -466,18 +466,18 @@ TEST_F(CliKit, TraceTextInHexadecimal) {
         {"trace", Dir / "add.asm", "--memory", "64k", "--mem", "2050H=5,7", "--format", "text"});
     ASSERT_EQ(r.Code, 0) << r.Err;
     std::vector<std::string> lines = Lines(r.Out);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "      1  2000H  3A 50 20  LDA 2050H     A=05H B=00H C=00H D=00H E=00H "
-                        "H=00H L=00H SP=FFFFH PC=2003H  - - -- - --");
+                        "H=00H L=00H SP=FFFFH PC=2003H  - - -- - --  T=13");
     EXPECT_EQ(lines[4], "      5  2008H  32 52 20  STA 2052H     A=0CH B=05H C=00H D=00H E=00H "
-                        "H=00H L=00H SP=FFFFH PC=200BH  - - -- P --  mem[2052H]=0CH");
+                        "H=00H L=00H SP=FFFFH PC=200BH  - - -- P --  T=13  mem[2052H]=0CH");
     // The same run in decimal, as the classic display writes it.
     r = Cli({"trace", Dir / "add.asm", "--memory", "64k", "--mem", "2050H=5,7", "--format", "text",
              "--numbers", "dec"});
     lines = Lines(r.Out);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[4], "      5  8200  32 52 20  STA 8274      A=0C B=05 C=00 D=00 E=00 H=00 "
-                        "L=00 SP=65535 PC=8203  - - -- P --  mem[8274]=0C");
+                        "L=00 SP=65535 PC=8203  - - -- P --  T=13  mem[8274]=0C");
     // JSON keeps its numbers; its text follows the display.
     r = Cli({"trace", Dir / "add.asm", "--memory", "64k", "--steps", "1"});
     std::optional<TJson> step = TJsonReader::Read(Lines(r.Out)[0]);
@@ -532,7 +532,8 @@ TEST_F(CliTest, TheReadmesKitExercise) {
     EXPECT_EQ(built.Code, 0);
     EXPECT_EQ(ReadBytes(Dir / "add.zeb").size(), Kit);
     TResult ran = Cli({"run", Dir / "add.asm", "--memory", "64k", "--mem", "2050H=0F0H,20H"});
-    EXPECT_TRUE(ran.Out.starts_with("{\"halted\":true,\"ended\":\"hlt\",\"steps\":11,\"pc\":8206,"
+    EXPECT_TRUE(ran.Out.starts_with("{\"halted\":true,\"ended\":\"hlt\",\"steps\":11,\"cycles\":72,"
+                                    "\"seconds\":0.000024000,\"pc\":8206,"
                                     "\"sp\":65535,\"a\":1,"))
         << ran.Out.substr(0, 100);
     TResult checked = Cli({"check", Dir / "add.asm", Dir / "ana.asm", "--memory", "64k", "--cases",
@@ -555,10 +556,11 @@ TEST(CliState, EndedNamesTheEnd) {
         const char* Head;
     } cases[] = {{TRunEnd::Halt, true, "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,"},
                  {TRunEnd::Monitor, true, "{\"halted\":true,\"ended\":\"monitor\",\"steps\":3,"},
-                 {TRunEnd::Count, false, "{\"halted\":false,\"ended\":\"steps\",\"steps\":3,"}};
+                 {TRunEnd::Count, false, "{\"halted\":false,\"ended\":\"steps\",\"steps\":3,"},
+                 {TRunEnd::Break, false, "{\"halted\":false,\"ended\":\"break\",\"steps\":3,"}};
     for (const auto& c : cases) {
         std::ostringstream out;
-        WriteState(out, m, {c.Halted, 3, c.End});
+        WriteState(out, m, {c.Halted, 3, c.End, 0}, 3e6);
         EXPECT_TRUE(out.str().starts_with(c.Head)) << out.str().substr(0, 60);
     }
 }

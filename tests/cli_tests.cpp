@@ -63,13 +63,12 @@ TEST_F(CliTest, AssembleListRunRoundTrip) {
     TBytes memory = Image(100, program);
     memory.resize(1025);
     memory[500] = 12;
-    EXPECT_EQ(
-        ran.Out,
-        StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":6,\"pc\":111,\"sp\":1024,\"a\":12,"
-                  "\"b\":7,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
-                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":1,\"cy\":0},"
-                  "\"ports\":[255,255,255,12,255,255,255,255]",
-                  memory));
+    EXPECT_EQ(ran.Out, StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":6,\"cycles\":46,"
+                                 "\"seconds\":0.000015333,\"pc\":111,\"sp\":1024,\"a\":12,"
+                                 "\"b\":7,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                                 "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":1,\"cy\":0},"
+                                 "\"ports\":[255,255,255,12,255,255,255,255]",
+                                 memory));
 }
 
 struct TRunCase {
@@ -111,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x3E, 0xFF, 0xC6, 0x01, 0x76}, // MVI A,255; ADI 1; HLT
                  {},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"pc\":105,\"sp\":1024," +
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"cycles\":19,\"seconds\":0."
+                 "000006333,\"pc\":105,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," +
                      AllPortsIdle,
                  {}},
@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x3E, 0x7F, 0xC6, 0x01, 0x76}, // MVI A,127; ADI 1; HLT
                  {},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"pc\":105,\"sp\":1024,\"a\":128,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":3,\"cycles\":19,\"seconds\":0."
+                 "000006333,\"pc\":105,\"sp\":1024,\"a\":128,"
                  "\"b\":0,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":1,\"z\":0,\"ac\":1,\"p\":0,\"cy\":0}," +
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x3E, 0xFF, 0xC6, 0x01, 0x76},
                  {"--steps", "2"},
-                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":2,\"pc\":104,\"sp\":1024," +
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":2,\"cycles\":14,\"seconds\":0."
+                 "000004667,\"pc\":104,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":1,\"ac\":1,\"p\":1,\"cy\":1}," +
                      AllPortsIdle,
                  {}},
@@ -137,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0x76},
                  {"--steps", "0"},
-                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":0,\"pc\":100,\"sp\":1024," +
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":0,\"cycles\":0,\"seconds\":0."
+                 "000000000,\"pc\":100,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
                  {}},
@@ -146,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                  200,
                  {0x31, 0x20, 0x03, 0xCD, 207, 0, 0x76, 0x06, 9, 0xC9},
                  {"--pc", "200"},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":5,\"pc\":207,\"sp\":800,\"a\":0,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":5,\"cycles\":50,\"seconds\":0."
+                 "000016667,\"pc\":207,\"sp\":800,\"a\":0,"
                  "\"b\":9,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
@@ -156,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                  16,
                  {0x76},
                  {"--pc", "$10"},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":1,\"pc\":17,\"sp\":1024," +
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":1,\"cycles\":5,\"seconds\":0."
+                 "000001667,\"pc\":17,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
                  {}},
@@ -165,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {0x76},
                  {"--pc", "1024"},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":1,\"sp\":1024," +
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"cycles\":9,\"seconds\":0."
+                 "000003000,\"pc\":1,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
                  {}},
@@ -174,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0xDB, 2, 0xC6, 1, 0xD3, 5, 0x76},
                  {"--port", "2=41", "--port", "7=0"},
-                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"pc\":107,\"sp\":1024,\"a\":42,"
+                 "{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"cycles\":32,\"seconds\":0."
+                 "000010667,\"pc\":107,\"sp\":1024,\"a\":42,"
                  "\"b\":0,\"c\":0,"
                  "\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
                  "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0},"
@@ -184,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100,
                  {0xC3, 100, 0}, // JMP 100
                  {},
-                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":1000000,\"pc\":100,\"sp\":1024," +
+                 "{\"halted\":false,\"ended\":\"steps\",\"steps\":1000000,\"cycles\":10000000,"
+                 "\"seconds\":3.333333333,\"pc\":100,\"sp\":1024," +
                      Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                      AllPortsIdle,
                  {}}),
@@ -200,7 +208,8 @@ TEST_F(CliTest, RejectedOpcodesGoToStderr) {
     EXPECT_EQ(RunCli({"run", file}, in, out, err), 0);
     EXPECT_EQ(err.str(), "Invalid intruction\ninvalid instruction\ninvalid OpCode\n");
     EXPECT_EQ(out.str(),
-              StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"pc\":104,\"sp\":1024," +
+              StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":4,\"cycles\":17,\"seconds\":"
+                        "0.000005667,\"pc\":104,\"sp\":1024," +
                             Registers0 + "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
                             AllPortsIdle,
                         Image(100, {0x20, 0xFB, 0xDD, 0x76})));
@@ -315,7 +324,8 @@ TEST_F(CliTest, TableOption) {
 
     TResult ran = Cli({"run", "--table", table, file});
     EXPECT_EQ(ran.Code, 0);
-    EXPECT_TRUE(Contains(ran.Out, "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":103,"))
+    EXPECT_TRUE(Contains(ran.Out, "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"cycles\":12,"
+                                  "\"seconds\":0.000004000,\"pc\":103,"))
         << ran.Out;
 }
 
@@ -698,15 +708,13 @@ TEST_F(CliTest, BuiltProgramInAPipeline) {
     int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(
-        output,
-        "101:0100: MVI A,5 \n" +
-            StateJson(
-                "{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"pc\":103,\"sp\":1024,\"a\":5,"
-                "\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
-                "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
-                    AllPortsIdle,
-                Image(100, {0x3E, 5, 0x76})));
+    EXPECT_EQ(output, "101:0100: MVI A,5 \n" +
+                          StateJson("{\"halted\":true,\"ended\":\"hlt\",\"steps\":2,\"cycles\":12,"
+                                    "\"seconds\":0.000004000,\"pc\":103,\"sp\":1024,\"a\":5,"
+                                    "\"b\":0,\"c\":0,\"d\":0,\"e\":0,\"h\":0,\"l\":0,"
+                                    "\"flags\":{\"s\":0,\"z\":0,\"ac\":0,\"p\":0,\"cy\":0}," +
+                                        AllPortsIdle,
+                                    Image(100, {0x3E, 5, 0x76})));
 }
 
 // Every command's output is checked at its end, the help's too.

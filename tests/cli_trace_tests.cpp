@@ -120,9 +120,9 @@ TEST_F(CliTrace, RecordsFieldsInOrder) {
     EXPECT_EQ(t.Result.Code, 0);
     EXPECT_EQ(t.Result.Err, ""); // the rejected opcode's message is in its record
     ASSERT_EQ(t.Steps.size(), 6u);
-    const std::vector<std::string> keys = {"step", "address", "bytes",  "text", "a",      "b",
-                                           "c",    "d",       "e",      "h",    "l",      "sp",
-                                           "pc",   "flags",   "writes", "out",  "console"};
+    const std::vector<std::string> keys = {"step", "address", "bytes", "text",   "a",   "b",
+                                           "c",    "d",       "e",     "h",      "l",   "sp",
+                                           "pc",   "cycles",  "flags", "writes", "out", "console"};
     for (const TJson& step : t.Steps) {
         EXPECT_EQ(step.Keys(), keys);
         EXPECT_EQ(step["flags"].Keys(), (std::vector<std::string>{"s", "z", "ac", "p", "cy"}));
@@ -204,25 +204,27 @@ TEST_F(CliTrace, TextFormatForAPerson) {
     TTraced t = Trace(program, {"--format", "text"});
     EXPECT_EQ(t.Result.Code, 0);
     std::vector<std::string> lines = Lines(t.Result.Out);
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 10u);
+    lines.pop_back(); // the state, as run writes it
+    EXPECT_EQ(lines.back(), "T-states: 68 (22.67 us at 3 MHz)");
     lines.pop_back();
     const std::vector<std::string> expected = {
         "      1  0100  31 20 03  LXI SP,800    A=00 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0103  - - -- - --",
+        "PC=0103  - - -- - --  T=10",
         "      2  0103  3E 05     MVI A,5       A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0105  - - -- - --",
+        "PC=0105  - - -- - --  T= 7",
         "      3  0105  CD C8 00  CALL 200      A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0798 "
-        "PC=0200  - - -- - --  mem[798]=6C mem[799]=00",
+        "PC=0200  - - -- - --  T=18  mem[798]=6C mem[799]=00",
         "      4  0200  37        STC           A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0798 "
-        "PC=0201  - - -- - CY",
+        "PC=0201  - - -- - CY  T= 4",
         "      5  0201  C9        RET           A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0108  - - -- - CY",
+        "PC=0108  - - -- - CY  T=10",
         "      6  0108  D3 03     OUT 3         A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0110  - - -- - CY  port[3]=05",
+        "PC=0110  - - -- - CY  T=10  port[3]=05",
         "      7  0110  20        RIM           A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0111  - - -- - CY  Invalid intruction",
+        "PC=0111  - - -- - CY  T= 4  Invalid intruction",
         "      8  0111  76        HLT           A=05 B=00 C=00 D=00 E=00 H=00 L=00 SP=0800 "
-        "PC=0112  - - -- - CY",
+        "PC=0112  - - -- - CY  T= 5",
     };
     EXPECT_EQ(lines, expected);
 }

@@ -3,13 +3,16 @@
 // that read the machine's PC, or a rule checked at the wrong moment, shows
 // as a difference here.
 #include "core/blocks.h"
+#include "core/breakpoints.h"
 #include "core/console.h"
 #include "core/executor.h"
+#include "core/history.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -523,6 +526,124 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RandomSlices,
                              };
                              return name(info.param.first) + name(info.param.second);
                          });
+
+// What a run with breakpoints does, taken one ExecuteInstruction at a time:
+// before each instruction the rule, then the breakpoints (but on the first
+// one when passFirst), then the count; after it HLT and, for Step Out, a
+// taken return that leaves SP at or above frame.
+template <class TStopsBefore>
+TRunResult StoppedOneAtATime(TMachine& m, int count, bool stopsAtHalt, TStopsBefore stopsBefore,
+                             std::optional<uint16_t> frame, const TBreakpoints& b, bool passFirst) {
+    TRunResult run;
+    if (count <= 0) return run;
+    for (;;) {
+        if (stopsBefore(m)) {
+            run.End = TRunEnd::Rule;
+            return run;
+        }
+        if ((run.Executed > 0 || !passFirst) && b.Has(m.PC)) {
+            run.End = TRunEnd::Break;
+            return run;
+        }
+        if (run.Executed == count) return run;
+        uint8_t op = ReadMemory(m, m.PC);
+        uint16_t sp = m.SP;
+        bool monitor = ReturnsToMonitor(m, op);
+        bool halted = ExecuteInstruction(m);
+        ++run.Executed;
+        if (halted && stopsAtHalt) {
+            run.End = monitor ? TRunEnd::Monitor : TRunEnd::Halt;
+            return run;
+        }
+        bool returned = (op == 0xC9 || (op & 0xC7) == 0xC0) && m.SP == uint16_t(sp + 2);
+        if (frame && returned && m.SP >= *frame) {
+            run.End = TRunEnd::Rule;
+            return run;
+        }
+    }
+}
+
+// Every kind of run in random slices, with a set of breakpoints that
+// changes between them on the same caches, PassFirst either way, and a
+// record now and then, which the edits between slices end: each slice as
+// single steps, and the last one stepped back whole.
+class RandomStops : public testing::TestWithParam<TMemoryLayout> {};
+
+TEST_P(RandomStops, BreakpointsAndRecordsMatchSingleSteps) {
+    Lines().clear();
+    SetConsoleSink(Capture);
+    const TMemoryLayout layout = GetParam();
+    const TCodeWindow code = CodeWindow(layout);
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed + 2000);
+        auto single = std::make_unique<TMachine>(RandomMachine(seed, layout));
+        auto batched = std::make_unique<TMachine>(*single);
+        auto before = std::make_unique<TMachine>(*single);
+        TBreakpoints b;
+        THistory history(1 + random() % 100, THistory::Span, THistory::MaxBytes);
+        uint64_t lastSlice = 0;
+        for (int slice = 0; slice < 40; ++slice) {
+            for (int k = 0; k < 2; ++k)
+                b.Toggle(code.At(random()));
+            int count = int(random() % 2 ? 1 + random() % 63 : 64 + random() % 400);
+            bool passFirst = random() % 2;
+            bool recorded = random() % 2;
+            TRunStops stops{&b, recorded ? &history : nullptr, passFirst};
+            uint16_t ruleAddress = code.At(random());
+            uint16_t stack = single->SP;
+            uint16_t frame = uint16_t(single->SP + 2 * (random() % 3));
+            auto never = [](const TMachine&) { return false; };
+            *before = *single;
+            uint64_t recordBefore = history.Length();
+            TRunResult expected, result;
+            switch (random() % 4) {
+            case 0:
+                expected = StoppedOneAtATime(*single, count, true, never, {}, b, passFirst);
+                result = RunUntilHalt(*batched, count, stops);
+                break;
+            case 1:
+                expected = StoppedOneAtATime(
+                    *single, count, false, [&](const TMachine& m) { return m.PC > ruleAddress; },
+                    {}, b, passFirst);
+                result = RunThroughAddress(*batched, count, ruleAddress, stops);
+                break;
+            case 2:
+                expected = StoppedOneAtATime(
+                    *single, count, true,
+                    [&](const TMachine& m) { return m.PC == ruleAddress && m.SP == stack; }, {}, b,
+                    passFirst);
+                result = RunUntilReturn(*batched, count, ruleAddress, stack, stops);
+                break;
+            default:
+                expected = StoppedOneAtATime(*single, count, true, never, frame, b, passFirst);
+                result = RunUntilStepOut(*batched, count, frame, stops);
+            }
+            EXPECT_EQ(result.Executed, expected.Executed) << "slice " << slice;
+            EXPECT_EQ(result.End, expected.End) << "slice " << slice;
+            ASSERT_TRUE(Same(*batched, *single)) << "slice " << slice;
+            if (recorded) {
+                EXPECT_EQ(history.Length(), recordBefore + uint64_t(result.Executed));
+            }
+            lastSlice = recorded ? uint64_t(result.Executed) : 0;
+            if (slice == 39) break;
+            uint16_t address = code.At(random());
+            uint8_t value = uint8_t(random());
+            single->Memory[address] = batched->Memory[address] = value;
+            history.Clear(); // the edit ends the record
+        }
+        for (uint64_t k = 0; k < lastSlice; ++k)
+            ASSERT_TRUE(StepBack(*batched, history)) << k << " of " << lastSlice;
+        if (lastSlice) {
+            EXPECT_TRUE(Same(*batched, *before));
+        }
+    }
+    SetConsoleSink(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RandomStops, testing::Values(Classic, Kit), [](const auto& info) {
+    return std::string(info.param == Kit ? "Kit" : "Classic");
+});
 
 // A few programs that meet each rule for certain.
 struct RunRules : testing::Test {

@@ -96,6 +96,7 @@ void TIOForm::AskPortValue(int n) {
     if (!text) return;
     try {
         WriteTypedPort(Machine, n, text->toLatin1().toStdString());
+        emit Edited();
         UpdateLeds();
     } catch (const std::exception&) {
         Dialogs.Error(tr("ERRO"));

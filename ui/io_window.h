@@ -41,6 +41,10 @@ class TIOForm : public QWidget {
     // Index 8 * port + column; column 0 shows bit 7. Null when not created.
     QLabel* Leds[LedCount] = {};
 
+  signals:
+    // The user gave a port a value.
+    void Edited();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

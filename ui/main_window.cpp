@@ -83,7 +83,8 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent) {
     StatusBar1 = statusBar();
     StatusBar1->setSizeGripEnabled(false);
     move(206, 104);
-    resize(530, 345 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    // Room under the registers for the T-state line.
+    resize(530, 362 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
     FormCreate(dialogs);
     Registers->ConnectHandlers();
 }
@@ -108,7 +109,8 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     Listing = new TProgramListing(Panel3, dialogs, *Memory, this);
     setTabOrder(Listing->ListBox1, Memory->ListBox2);
     Registers = new TRegisterPanel(Panel6, centralWidget(), this);
-    RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, SpeedButton9, this, this);
+    RunControl = new TRunControl(dialogs, *Listing, *Registers, *Memory, Breakpoints, History,
+                                 SpeedButton9, this, this);
     Source = new TSourceWindow(dialogs, this);
     Files = new TProgramFiles(dialogs, this, *Listing, *Memory, *Registers, *Source, this);
     connect(Listing, &TProgramListing::Edited, Files, &TProgramFiles::MarkModified);
@@ -117,6 +119,7 @@ void TForm1::CreateRooms(TDialogs& dialogs) {
     Watches = new TWatchesWindow(dialogs, this);
     Calculator = new TCalculatorWindow(this);
     Help = new THelpWindow(Translator, this);
+    Cycles = new TCycleCount(centralWidget(), dialogs, this);
     Listing->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listing->ListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopupMenu1->popup(Listing->ListBox1->viewport()->mapToGlobal(at));
@@ -158,11 +161,22 @@ void TForm1::CreateMenus() {
     TraceInto1->setShortcut(Qt::Key_F7);
     RuntoCursor1 = item(Run1, [this] { RunControl->RunToCursor(); });
     RuntoCursor1->setShortcut(Qt::Key_F4);
+    StepOut1 = item(Run1, [this] { RunControl->StepOut(); });
+    StepOut1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    StepBack1 = item(Run1, [this] { RunControl->StepBack(); });
+    StepBack1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
     Run1->addSeparator();
     AddWatch1 = item(Run1, [this] { AddWatch(); });
     AddWatch1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     AddBreakpoint1 = item(Run1, [this] { ToggleBreakpoint(); });
     AddBreakpoint1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F8), QKeySequence(Qt::Key_F2)});
+    Run1->addSeparator();
+    ResetCycles1 = item(Run1, [this] { ResetCycles(); });
+    Clock1 = item(Run1, [this] { Cycles->AskClock(); });
+    Stop1 = new QAction(this);
+    Stop1->setShortcut(Qt::Key_Escape);
+    connect(Stop1, &QAction::triggered, this, [this] { RunControl->Stop(); });
+    addAction(Stop1);
 
     Tools1 = bar->addMenu(QString());
     Calculator1 = item(Tools1, [this] { Calculator->Open(TCalculatorMode::Calculator); });
@@ -276,8 +290,12 @@ void TForm1::Retranslate() {
     StepOver1->setText(tr("&Salta Rotinas"));
     TraceInto1->setText(tr("&Passo a Passo"));
     RuntoCursor1->setText(tr("Corre &até... "));
+    StepOut1->setText(tr("Sai da &Rotina"));
+    StepBack1->setText(tr("Pass&o Atrás"));
     AddWatch1->setText(tr("Novo &Inspector"));
     AddBreakpoint1->setText(tr("&Novo Stop"));
+    ResetCycles1->setText(tr("R&epor T-states"));
+    Clock1->setText(tr("Re&lógio..."));
 
     Tools1->setTitle(tr("&Utilitários"));
     Calculator1->setText(tr("&Calculadora"));
@@ -314,6 +332,7 @@ void TForm1::Retranslate() {
     Listing->Retranslate();
     Memory->Retranslate();
     Registers->Retranslate();
+    Cycles->Retranslate();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -326,6 +345,18 @@ void TForm1::ConnectRooms() {
     connect(Registers, &TRegisterPanel::Shown, this, [this](bool coloured) {
         Source->ShowPc(Machine.PC);
         Watches->Refresh(coloured);
+        Cycles->Show();
+    });
+    connect(Files, &TProgramFiles::Started, this, &TForm1::ProgramReplaced);
+    connect(Files, &TProgramFiles::Built, this, &TForm1::ProgramReplaced);
+    connect(Listing, &TProgramListing::Edited, this, &TForm1::UserEdited);
+    connect(Memory, &TMemoryView::Edited, this, &TForm1::UserEdited);
+    connect(Registers, &TRegisterPanel::Edited, this, &TForm1::UserEdited);
+    connect(RunControl, &TRunControl::Status, this, &TForm1::ShowStatus);
+    connect(Cycles, &TCycleCount::ClockChanged, this, [this](double mhz) {
+        RunControl->ClockMHz = mhz;
+        if (Configure) Configure->Settings.ClockMHz = mhz;
+        ShowStatus(tr("Relógio: %1 MHz.").arg(ClockText(mhz)));
     });
     connect(Files, &TProgramFiles::Started, this, [this] {
         Stops->Clear();
@@ -346,7 +377,9 @@ void TForm1::ConnectRooms() {
     connect(Source, &TSourceWindow::MarksChanged, Stops, &TBreakpointMarks::Apply);
     connect(Source, &TSourceWindow::Hidden, this, [this] { Cdigo1->setChecked(false); });
     connect(Watches, &TWatchesWindow::Hidden, this, [this] { Inspectores1->setChecked(false); });
-    Source->AddRunCommands({Run2, StepOver1, TraceInto1, RuntoCursor1, AddWatch1});
+    Source->AddRunCommands(
+        {Run2, StepOver1, TraceInto1, RuntoCursor1, StepOut1, StepBack1, AddWatch1});
+    Source->addAction(Stop1);
 }
 
 void TForm1::FormCreate(TDialogs& dialogs) {
@@ -361,6 +394,7 @@ void TForm1::FormCreate(TDialogs& dialogs) {
         Listing->FillListing();
         Registers->RefreshRegistersUncoloured();
         Memory->FillMemoryView();
+        Cycles->Show();
         Created = true;
     } catch (const std::exception& e) {
         dialogs.Error(QString::fromLocal8Bit(e.what()));
@@ -383,6 +417,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ToggleInOut(bool markWasSet) {
     bool on = !markWasSet;
+    if (IOForm && IOForm != EditsOfPorts) {
+        // The I/O window is made after this one; its ports are typed only
+        // while it shows.
+        connect(IOForm, &TIOForm::Edited, this, &TForm1::UserEdited);
+        EditsOfPorts = IOForm;
+    }
     if (IOForm) {
         if (on) {
             IOForm->show();
@@ -448,11 +488,33 @@ void TForm1::ShowConfigure() {
     if (Configure->exec() != QDialog::Accepted) return;
     if (!UseView(Configure->ChosenLayout, NumberDisplayOf(Configure->Settings))) {
         Configure->Settings = before; // the program stays, and so does everything else
+        UseRunSettings(Configure->Settings);
         return;
     }
     // Only a layout typed in the box is kept: a session's (zeb --memory)
     // that the box merely showed is not.
     if (Configure->ChosenLayout != shown) Configure->Settings.Memory = Configure->ChosenLayout;
+    UseRunSettings(Configure->Settings);
+}
+
+void TForm1::UseRunSettings(const TSettings& settings) {
+    RunControl->Mode = RunModeOf(settings);
+    RunControl->ClockMHz = settings.ClockMHz;
+    Cycles->SetClock(settings.ClockMHz);
+}
+
+void TForm1::ResetCycles() {
+    Cycles->Reset();
+}
+
+void TForm1::ProgramReplaced() {
+    History.Clear();
+    Machine.Cycles = 0;
+    Cycles->Show();
+}
+
+void TForm1::UserEdited() {
+    History.Clear();
 }
 
 void TForm1::StartWith(TMemoryLayout layout, TNumberDisplay numbers) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "breakpoint_marks.h"
+#include "cycle_count.h"
 #include "dialogs.h"
 #include "list_box.h"
 #include "memory_view.h"
@@ -17,8 +18,10 @@
 #include "watches_window.h"
 
 #include "core/breakpoints.h"
+#include "core/history.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QFrame;
@@ -27,6 +30,7 @@ class QStatusBar;
 class QToolButton;
 class TCalculatorWindow;
 class THelpWindow;
+class TIOForm;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -46,9 +50,13 @@ class TForm1 : public QMainWindow {
     TWatchesWindow* Watches;       // Inspectores; shown and hidden
     TCalculatorWindow* Calculator; // the tools menu's, modeless
     THelpWindow* Help;             // the user guide (Ajuda > Tópicos da Ajuda, F1)
+    TCycleCount* Cycles;           // the T-state count under the registers, and the clock
 
     // The breakpoints, where runs stop: the window's one set.
     TBreakpoints Breakpoints;
+    // What the run commands executed, for Step Back; an edit by the user
+    // ends it.
+    THistory History;
 
     // Shows or hides the I/O window; the menu item's mark decides.
     void ToggleInOut(bool markWasSet);
@@ -78,6 +86,11 @@ class TForm1 : public QMainWindow {
     // The layout and the number display at start-up, before anything could
     // change the program: the settings' or the command line's.
     void StartWith(TMemoryLayout layout, TNumberDisplay numbers);
+    // How Run runs and the clock, as the settings say: at start-up and after
+    // the settings dialog.
+    void UseRunSettings(const TSettings& settings);
+    // Correr > Repor T-states.
+    void ResetCycles();
 
     // Regions.
     QFrame* Panel1;     // file tool bar
@@ -113,6 +126,11 @@ class TForm1 : public QMainWindow {
     QAction *New1, *Open1, *Save1, *SaveAs1, *Print1, *Import1, *Export1, *Configure1, *Exit1;
     QMenu* Run1;
     QAction *Run2, *StepOver1, *TraceInto1, *RuntoCursor1, *AddWatch1, *AddBreakpoint1;
+    QAction* StepOut1;     // Sai da Rotina
+    QAction* StepBack1;    // Passo Atrás
+    QAction* ResetCycles1; // Repor T-states
+    QAction* Clock1;       // Relógio...: the clock the T-states' time goes by
+    QAction* Stop1;        // Esc: stops what runs; in no menu
     QMenu* Tools1;
     QAction *Calculator1, *BaseConversion1;
     QMenu* Opes1;          // View
@@ -143,6 +161,11 @@ class TForm1 : public QMainWindow {
     // Shows numbers so and gives memory the layout; false when the user
     // keeps the program rather than lose unsaved changes.
     bool UseView(TMemoryLayout layout, TNumberDisplay numbers);
+    // A new program, or a build: the T-states count from 0, and Step Back
+    // stops here.
+    void ProgramReplaced();
+    // The user changed the machine: Step Back stops here.
+    void UserEdited();
     void CreateRegions();
     void CreateRooms(TDialogs& dialogs);
     void CreateMenus();
@@ -157,4 +180,6 @@ class TForm1 : public QMainWindow {
     // The side windows were placed beside this one, at their first showing.
     bool SourcePlaced = false;
     bool WatchesPlaced = false;
+    // The I/O window whose port edits end the record.
+    QPointer<TIOForm> EditsOfPorts;
 };

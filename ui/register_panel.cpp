@@ -111,7 +111,10 @@ void TRegisterPanel::ConnectHandlers() {
         connect(edit, &QLineEdit::textChanged, this, [i](const QString& text) {
             WriteTypedRegister(Machine, TPanelRegister(i), Bytes(text));
         });
+        connect(edit, &QLineEdit::textEdited, this, &TRegisterPanel::Edited);
     }
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
+        connect(box, &QCheckBox::clicked, this, &TRegisterPanel::Edited);
     auto flag = [this](QCheckBox* box, int condition) {
         connect(box, &QCheckBox::toggled, this, [condition](bool checked) {
             Machine.Cond[condition] = checked;

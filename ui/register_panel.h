@@ -79,6 +79,8 @@ class TRegisterPanel : public QObject {
     // The panel has shown the machine: after every refresh, so after every
     // command that shows the state. coloured: it coloured what changed.
     void Shown(bool coloured);
+    // The user typed a register or clicked a flag.
+    void Edited();
 
   private:
     void CreateEdits(QFrame* panel);

@@ -8,8 +8,11 @@
 #include "program_listing.h"
 #include "windows.h"
 
+#include "core/breakpoints.h"
 #include "core/console.h"
+#include "core/cycles.h"
 #include "core/executor.h"
+#include "core/history.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +38,15 @@ constexpr qint64 LongestSliceNanoseconds = 40'000'000;
 // twentieth of the longest slice.
 constexpr qint64 LongestPassNanoseconds = LongestSliceNanoseconds / 20;
 
+// The most T-states one instruction takes: a budget of more than this many
+// still has room for the next instruction, whichever it is.
+constexpr int64_t MostCycles = [] {
+    int most = 0;
+    for (const TCycleCost& cost : CycleCosts)
+        most = std::max({most, int(cost.NotTaken), int(cost.Taken)});
+    return most;
+}();
+
 // While it lives, the console drops what it is given.
 class TMutedConsole {
   public:
@@ -52,11 +64,50 @@ class TMutedConsole {
 } // namespace
 
 TRunControl::TRunControl(TDialogs& dialogs, TProgramListing& listing, TRegisterPanel& registers,
-                         TMemoryView& memory, QToolButton* runButton, QWidget* window,
-                         QObject* parent)
+                         TMemoryView& memory, const TBreakpoints& breakpoints, THistory& history,
+                         QToolButton* runButton, QWidget* window, QObject* parent)
     : QObject(parent), Dialogs(dialogs), Listing(listing), Registers(registers), Memory(memory),
-      RunButton(runButton), Checkpoint(std::make_unique<TMachine>()), Slice(SliceNanoseconds) {
+      Breakpoints(breakpoints), History(history), RunButton(runButton),
+      Checkpoint(std::make_unique<TMachine>()), Slice(SliceNanoseconds) {
     new TFramePacer(window);
+}
+
+TRunStops TRunControl::Stops(bool passFirst) const {
+    return {&Breakpoints, &History, passFirst};
+}
+
+QString TRunControl::AddressText(uint16_t address) const {
+    if (Listing.NumberDisplay() == TNumberDisplay::Hexadecimal)
+        return QString::fromStdString(NumberText(address, TNumberDisplay::Hexadecimal, 4));
+    return QStringLiteral("%1").arg(address, 4, 10, QLatin1Char('0'));
+}
+
+void TRunControl::ReportBreakpoint() {
+    emit Status(tr("Parou no Stop em %1.").arg(AddressText(Machine.PC)));
+}
+
+void TRunControl::StopAtBreakpoint(TSliceEnd& end) {
+    end.Break = true;
+    end.SelectLine = true;
+    Listing.ListAddress = Machine.PC;
+    end.Line = Listing.FormatListingLine();
+    // Back one instruction and forward again: what the panel showed before
+    // it, as if it had been refreshed after every instruction.
+    end.HaveBefore = ::StepBack(Machine, History);
+    if (!end.HaveBefore) return;
+    end.Before = TRegisterPanel::ReadRegisters();
+    TMutedConsole muted; // its line is out already
+    ExecuteInstruction(Machine, &History);
+}
+
+void TRunControl::ShowState() {
+    Registers.RefreshRegisters();
+    Memory.RefreshWrittenMemory();
+    try {
+        UpdateLedsIfShown();
+    } catch (const std::exception& e) {
+        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TRunControl::StopForClose() {
@@ -89,11 +140,11 @@ void TRunControl::ShowSlice(const TSliceEnd& end) {
 }
 
 void TRunControl::ShowSliceAndHandleEvents(const TSliceEnd& end, qint64 ranNanoseconds,
-                                           bool handleEvents) {
+                                           bool handleEvents, bool show) {
     QElapsedTimer clock;
     clock.start();
     unsigned commands = Commands;
-    ShowSlice(end);
+    if (show) ShowSlice(end);
     if (handleEvents) QCoreApplication::processEvents();
     // A run command given meanwhile (the second Run) says nothing of the
     // displays.
@@ -118,27 +169,53 @@ void TRunControl::EndRunAfterFailure(const std::exception& e) {
 
 // A possible last instruction of a slice: first keep what the displays show
 // before it.
-void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore) {
+void TRunControl::RunLastOfSlice(TSliceEnd& end, bool panelShowsBefore, bool passBreakpoint) {
+    if (!passBreakpoint && Breakpoints.Has(Machine.PC)) {
+        StopAtBreakpoint(end);
+        return;
+    }
     Listing.ListAddress = Machine.PC;
     end.Line = Listing.FormatListingLine();
     end.HaveBefore = panelShowsBefore;
     if (panelShowsBefore) end.Before = TRegisterPanel::ReadRegisters();
-    end.Halted = ExecuteInstruction(Machine);
+    end.Halted = ExecuteInstruction(Machine, &History);
 }
 
 // One slice of a run: all but the last instruction execute without display
 // work, since whatever it would show is replaced by the last instruction's
 // before anyone can look; the memory view catches up with memory at the end.
-TRunControl::TSliceEnd TRunControl::RunSlice() {
+TRunControl::TSliceEnd TRunControl::RunSlice(std::optional<uint64_t> budget, bool first) {
     TSliceEnd end;
     end.SelectLine = true;
+    const uint64_t startCycles = Machine.Cycles;
+    auto finish = [&]() -> TSliceEnd& {
+        end.Cycles = Machine.Cycles - startCycles;
+        return end;
+    };
     QElapsedTimer clock;
     clock.start();
     // The first instruction is compared with the panel's own texts.
-    RunLastOfSlice(end, false);
-    if (end.Halted) return end;
+    RunLastOfSlice(end, false, first);
+    if (end.Halted || end.Break) return finish();
     for (;;) {
-        if (EndedByProgram(RunUntilHalt(Machine, RunBatch).End)) {
+        int count = RunBatch;
+        if (budget) {
+            // Batches that cannot pass the budget, then one instruction
+            // that may pass it by less than an instruction.
+            const int64_t left = int64_t(*budget) - int64_t(Machine.Cycles - startCycles);
+            if (left <= 0) return finish();
+            if (left <= MostCycles) {
+                RunLastOfSlice(end, true);
+                return finish();
+            }
+            count = int(std::min<int64_t>(RunBatch, (left - 1) / MostCycles));
+        }
+        const TRunEnd how = RunUntilHalt(Machine, count, Stops(false)).End;
+        if (how == TRunEnd::Break) {
+            StopAtBreakpoint(end);
+            return finish();
+        }
+        if (EndedByProgram(how)) {
             // HLT, and a return to the monitor, change nothing but PC, so the
             // state before it is at hand.
             uint16_t pc = HaltAddress(Machine, Machine.PC);
@@ -148,11 +225,11 @@ TRunControl::TSliceEnd TRunControl::RunSlice() {
             end.HaveBefore = true;
             Listing.ListAddress = pc;
             end.Line = Listing.FormatListingLine();
-            return end;
+            return finish();
         }
         if (clock.nsecsElapsed() >= Slice) {
             RunLastOfSlice(end, true);
-            return end;
+            return finish();
         }
     }
 }
@@ -165,26 +242,45 @@ void TRunControl::RunAsm() {
     }
     Running = !Running;
     SetRunPicture(Running ? "STOP.BMP" : "PLAY.BMP");
-    bool halted = false;
+    const TRunMode mode = Mode;
+    std::optional<TPacing> pacing;
+    if (mode == TRunMode::Real) pacing.emplace(ClockMHz * 1e6, Clock->Nanoseconds());
+    bool halted = false, stopped = false, first = true;
+    // A Turbo run shows the end of its last slice once it stops.
+    std::optional<TSliceEnd> unshown;
     try {
         while (Running && !halted && !Closing) {
             QElapsedTimer clock;
             clock.start();
-            TSliceEnd end = RunSlice();
-            halted = end.Halted;
-            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted);
+            std::optional<uint64_t> budget;
+            if (pacing) budget = pacing->Due(Clock->Nanoseconds());
+            TSliceEnd end = RunSlice(budget, first);
+            first = false;
+            if (pacing) pacing->Ran(end.Cycles);
+            stopped = end.Break;
+            halted = end.Halted || end.Break;
+            const bool show = mode != TRunMode::Turbo || halted;
+            unshown = show ? std::nullopt : std::optional<TSliceEnd>(end);
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !halted, show);
+            // Until one more slice of T-states is due; commands go on
+            // meanwhile, the second Run among them.
+            if (pacing && Running && !halted && !Closing)
+                Clock->Wait(pacing->WaitFor(Clock->Nanoseconds(), SliceNanoseconds),
+                            [this] { return Running && !Closing; });
         }
+        if (unshown && !Closing) ShowSlice(*unshown);
     } catch (const std::exception& e) {
         EndRunAfterFailure(e);
         return;
     }
     if (halted) Running = false;
     SetRunPicture("PLAY.BMP");
+    if (stopped) ReportBreakpoint();
 }
 
 void TRunControl::TraceInto() {
     ++Commands;
-    ExecuteInstruction(Machine);
+    ExecuteInstruction(Machine, &History);
     Registers.RefreshRegisters();
     Memory.RefreshWrittenMemory();
     UpdateLedsIfShown();
@@ -198,30 +294,69 @@ void TRunControl::StepOver() {
     uint16_t returnAddress = Machine.PC;
     for (int k = 0; k < 3; ++k)
         returnAddress = NextAddress(Machine, returnAddress);
-    ExecuteInstruction(Machine);
+    ExecuteInstruction(Machine, &History);
+    TRunEnd how = TRunEnd::Count;
     if (Machine.WriteKind == WriteCall) {
         // The continuation also ends once the routine has returned (PC at the
-        // return address with the stack as before the call) or at a HLT. It
-        // updates no display, so it only executes and handles events.
-        bool done = false;
-        while (!done && Machine.WriteKind != 6 && Running && !Closing) {
+        // return address with the stack as before the call), at a HLT or at
+        // a breakpoint inside the routine. It updates no display, so it only
+        // executes and handles events.
+        while (how == TRunEnd::Count && Machine.WriteKind != 6 && Running && !Closing) {
             QElapsedTimer clock;
             clock.start();
             do
-                done = RunUntilReturn(Machine, RunBatch, returnAddress, spBefore).End !=
-                       TRunEnd::Count;
-            while (!done && clock.nsecsElapsed() < SliceNanoseconds);
-            if (!done) QCoreApplication::processEvents();
+                how = RunUntilReturn(Machine, RunBatch, returnAddress, spBefore, Stops(false)).End;
+            while (how == TRunEnd::Count && clock.nsecsElapsed() < SliceNanoseconds);
+            if (how == TRunEnd::Count) QCoreApplication::processEvents();
         }
     }
     Running = false;
-    Registers.RefreshRegisters();
-    Memory.RefreshWrittenMemory();
-    try {
-        UpdateLedsIfShown();
-    } catch (const std::exception& e) {
-        Dialogs.Error(QString::fromLocal8Bit(e.what()));
+    if (how == TRunEnd::Break) {
+        Listing.SelectCurrentLine();
+        ReportBreakpoint();
     }
+    ShowState();
+}
+
+void TRunControl::StepOut() {
+    ++Commands;
+    if (Running) { // as Step Over does, it stops the loop in progress
+        Running = false;
+        return;
+    }
+    const std::optional<uint16_t> frame = History.EnteredFrame(Machine);
+    if (!frame) {
+        emit Status(tr("Fora de uma rotina: nenhum CALL registado"));
+        return;
+    }
+    // Live as Step Over's continuation: no display until it ends.
+    Running = true;
+    TRunEnd how = TRunEnd::Count;
+    bool first = true;
+    while (how == TRunEnd::Count && Running && !Closing) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            how = RunUntilStepOut(Machine, RunBatch, *frame, Stops(first)).End;
+            first = false;
+        } while (how == TRunEnd::Count && clock.nsecsElapsed() < SliceNanoseconds);
+        if (how == TRunEnd::Count) QCoreApplication::processEvents();
+    }
+    Running = false;
+    // The caller's next instruction, or where it stopped.
+    Listing.SelectCurrentLine();
+    if (how == TRunEnd::Break) ReportBreakpoint();
+    ShowState();
+}
+
+void TRunControl::StepBack() {
+    ++Commands;
+    if (!::StepBack(Machine, History)) {
+        emit Status(tr("Nada a desfazer"));
+        return;
+    }
+    Listing.SelectCurrentLine();
+    ShowState();
 }
 
 void TRunControl::RunToCursor() {
@@ -236,13 +371,17 @@ void TRunControl::RunToCursor() {
     ++RunToCursorDepth;
     StopRunToCursor = false;
     try {
-        while (Machine.PC <= target && !StopRunToCursor && !Closing) {
+        bool first = true, stopped = false;
+        while (Machine.PC <= target && !stopped && !StopRunToCursor && !Closing) {
             QElapsedTimer clock;
             clock.start();
             TSliceEnd end;
-            RunToCursorSlice(target, end);
-            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), true);
+            RunToCursorSlice(target, end, first);
+            first = false;
+            stopped = end.Break;
+            ShowSliceAndHandleEvents(end, clock.nsecsElapsed(), !stopped);
         }
+        if (stopped) ReportBreakpoint();
     } catch (const std::exception& e) {
         Dialogs.Error(QString::fromLocal8Bit(e.what()));
     }
@@ -252,8 +391,9 @@ void TRunControl::RunToCursor() {
 
 // One slice of Run to Cursor. It may end after any instruction, the one that
 // takes PC past the target; then the run is replayed from the last copy of
-// the machine to learn what the panel showed before that instruction.
-void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
+// the machine to learn what the panel showed before that instruction. The
+// replay is on record already, so it records nothing.
+void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end, bool first) {
     QElapsedTimer clock;
     clock.start();
     int sinceCheckpoint = 0; // instructions run since the copy
@@ -262,8 +402,12 @@ void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
             CopyMachineState(Machine, *Checkpoint);
             sinceCheckpoint = 0;
         }
-        TRunResult run = RunThroughAddress(Machine, RunBatch, target);
+        TRunResult run = RunThroughAddress(Machine, RunBatch, target, Stops(first && batch == 0));
         sinceCheckpoint += run.Executed;
+        if (run.End == TRunEnd::Break) {
+            StopAtBreakpoint(end);
+            return;
+        }
         if (run.End == TRunEnd::Rule) {
             // A slice of one instruction is compared with the panel's own
             // texts; nothing run since the copy leaves nothing to replay.
@@ -271,19 +415,22 @@ void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end) {
             CopyMachineState(*Checkpoint, Machine);
             TMutedConsole muted; // the lines are out already, the last one's too
             RunThroughAddress(Machine, sinceCheckpoint - 1, target);
-            RunLastOfCursorSlice(end);
+            RunLastOfCursorSlice(end, nullptr);
             return;
         }
         if (clock.nsecsElapsed() >= Slice) break;
     }
-    RunLastOfCursorSlice(end);
+    if (Breakpoints.Has(Machine.PC))
+        StopAtBreakpoint(end);
+    else
+        RunLastOfCursorSlice(end, &History);
 }
 
 // The slice's last instruction, with the panel's state before it.
-void TRunControl::RunLastOfCursorSlice(TSliceEnd& end) {
+void TRunControl::RunLastOfCursorSlice(TSliceEnd& end, THistory* history) {
     end.Before = TRegisterPanel::ReadRegisters();
     end.HaveBefore = true;
-    ExecuteInstruction(Machine);
+    ExecuteInstruction(Machine, history);
 }
 
 void TRunControl::RunToCursorWithPicture() {
@@ -292,9 +439,16 @@ void TRunControl::RunToCursorWithPicture() {
     SetRunPicture("PLAY.BMP");
 }
 
+void TRunControl::Stop() {
+    ++Commands;
+    Running = false;
+    if (RunToCursorActive()) StopRunToCursor = true;
+}
+
 void TRunControl::Run3Click() {
     int row = Listing.SelectedLine();
     if (row < 0) return;
+    History.Clear(); // an edit: Step Back stops here
     Machine.PC = Listing.LineAddress(row);
     Registers.RefreshRegisters();
 }

@@ -193,6 +193,25 @@
     </message>
 </context>
 <context>
+    <name>TCycleCount</name>
+    <message>
+        <source>T-states: %1 (%2 a %3 MHz)</source>
+        <translation>T-states: %1 (%2 at %3 MHz)</translation>
+    </message>
+    <message>
+        <source>Relógio</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Relógio do 8085, em MHz:</source>
+        <translation>The 8085&apos;s clock, in MHz:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não é um relógio: escreva os MHz, um número de %2 a %3 (por exemplo 3 ou 6,144).</source>
+        <translation>&quot;%1&quot; is not a clock: type the MHz, a number from %2 to %3 (for example 3 or 6.144).</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>&amp;Ficheiro</source>
@@ -373,6 +392,26 @@
     <message>
         <source>Idioma: Português.</source>
         <translation>Language: Portuguese.</translation>
+    </message>
+    <message>
+        <source>R&amp;epor T-states</source>
+        <translation>Reset T-&amp;states</translation>
+    </message>
+    <message>
+        <source>Re&amp;lógio...</source>
+        <translation>C&amp;lock...</translation>
+    </message>
+    <message>
+        <source>Relógio: %1 MHz.</source>
+        <translation>Clock: %1 MHz.</translation>
+    </message>
+    <message>
+        <source>Sai da &amp;Rotina</source>
+        <translation>Step O&amp;ut</translation>
+    </message>
+    <message>
+        <source>Pass&amp;o Atrás</source>
+        <translation>Step Bac&amp;k</translation>
     </message>
 </context>
 <context>
@@ -611,6 +650,21 @@
     <message>
         <source>Flag de Carry</source>
         <translation>Carry flag</translation>
+    </message>
+</context>
+<context>
+    <name>TRunControl</name>
+    <message>
+        <source>Parou no Stop em %1.</source>
+        <translation>Stopped at the breakpoint at %1.</translation>
+    </message>
+    <message>
+        <source>Fora de uma rotina: nenhum CALL registado</source>
+        <translation>Not in a subroutine: no CALL on record</translation>
+    </message>
+    <message>
+        <source>Nada a desfazer</source>
+        <translation>Nothing to step back</translation>
     </message>
 </context>
 <context>
