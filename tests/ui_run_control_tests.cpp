@@ -2,6 +2,7 @@
 #include "main_window_fixture.h"
 
 #include "core/console.h"
+#include "ui/run_pacing.h"
 
 #include <algorithm>
 #include <string>
@@ -393,6 +394,26 @@ TEST_F(MainWindow, RunToCursorWritesEachConsoleLineOnce) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Invalid intruction"), 117 * 256);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "invalid instruction"), 1);
     EXPECT_EQ(lines.size(), 117u * 256 + 1);
+}
+
+// A slice whose time is up just as its last batch took PC past the target
+// ends there: the instruction after the target's is not run. 4096 (one
+// batch) instructions here end with the JNZ at 148 falling through to 151.
+TEST_F(MainWindow, RunToCursorStopsPastTheTargetWhenTheSliceEndsThere) {
+    struct TTickingClock : TRunClock {
+        int64_t Now = 0;
+        int64_t Nanoseconds() override { return Now += 1'000'000'000; }
+        void Wait(int64_t, const std::function<bool()>&) override {}
+    } clock;
+    // NOP; MVI B,89; 44 NOPs, DCR B and JNZ 103, 46 instructions 89 times.
+    Type(101, {"MVI B,89"});
+    Type(147, {"DCR B", "JNZ 103"});
+    ClickAddress(148);
+    Form->RunControl->SetClock(&clock);
+    Key(Qt::Key_F4);
+    Form->RunControl->SetClock(nullptr);
+    EXPECT_EQ(Machine.PC, 151);
+    EXPECT_EQ(Machine.Regs[RegB], 0);
 }
 
 TEST_F(MainWindow, RunToCursorWithNothingSelectedDoesNothing) {

@@ -394,8 +394,7 @@ void TRunControl::RunToCursor() {
 // the machine to learn what the panel showed before that instruction. The
 // replay is on record already, so it records nothing.
 void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end, bool first) {
-    QElapsedTimer clock;
-    clock.start();
+    const int64_t start = Clock->Nanoseconds();
     int sinceCheckpoint = 0; // instructions run since the copy
     for (int batch = 0;; ++batch) {
         if (batch % CheckpointBatches == 0) {
@@ -418,7 +417,7 @@ void TRunControl::RunToCursorSlice(uint16_t target, TSliceEnd& end, bool first) 
             RunLastOfCursorSlice(end, nullptr);
             return;
         }
-        if (clock.nsecsElapsed() >= Slice) break;
+        if (Clock->Nanoseconds() - start >= Slice) break;
     }
     if (Breakpoints.Has(Machine.PC))
         StopAtBreakpoint(end);
