@@ -99,7 +99,9 @@ class TAssembler {
         return messages;
     }
 
-    std::string Outside(int64_t address) const {
+    std::string Outside(int64_t address) {
+        if (Layout == TMemoryLayout::Classic && address >= ImageSize && address <= 0xFFFF)
+            Result.FitsTheKit = true;
         return "address " + std::to_string(address) + " is outside the memory (0.." +
                std::to_string(ImageSize - 1) + ")";
     }
@@ -275,6 +277,7 @@ class TAssembler {
     void WarnOutside(int line, uint16_t address) {
         const uint16_t last = LayoutLastAddress(TMemoryLayout::Classic);
         if (Layout != TMemoryLayout::Classic || address <= last) return;
+        Result.FitsTheKit = true;
         Warnings.emplace_back(line, "address " +
                                         NumberText(address, TNumberDisplay::Hexadecimal, 4) +
                                         " is outside the memory (0.." + std::to_string(last) +

@@ -42,6 +42,9 @@ struct TSourceAssembly {
     // first instruction.
     std::optional<uint16_t> Start;
     std::vector<TSourceBytes> Placed; // in line order
+    // Under the classic layout: an error or warning names an address beyond
+    // its memory that the kit's 64 KiB has, so the program is a kit's.
+    bool FitsTheKit = false;
 };
 
 // Assembles source lines; fileName is only for the messages. The image is of

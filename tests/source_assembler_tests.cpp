@@ -565,6 +565,27 @@ TEST(SourceAssembler, WarningsNameEveryLineInHexadecimal) {
                           }));
 }
 
+// Whether a classic build failed or warned for an address the kit's 64 KiB
+// has: the window then says where that memory is chosen.
+TEST(SourceAssembler, TellsAKitProgramInTheClassicMemory) {
+    const struct {
+        const char* Source;
+        TMemoryLayout Layout;
+        bool Fits;
+    } cases[] = {
+        {"LDA 2050H\n", TMemoryLayout::Classic, true},      // a warning
+        {"ORG 2000H\nNOP\n", TMemoryLayout::Classic, true}, // an error
+        {"NOP\nEND 2000H\n", TMemoryLayout::Classic, true},
+        {"ORG 1024\n", TMemoryLayout::Classic, true},
+        {"ORG -1\nNOP\n", TMemoryLayout::Classic, false},
+        {"ORG 70000\nNOP\n", TMemoryLayout::Classic, false},
+        {"MVX A\nLDA 100\n", TMemoryLayout::Classic, false},
+        {"ORG 2000H\nLDA 2050H\n", TMemoryLayout::Kit64K, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Assemble(c.Source, 100, 10, c.Layout).FitsTheKit, c.Fits) << c.Source;
+}
+
 // Data beyond the memory is an error, in either layout, with or without
 // warnings.
 TEST(SourceAssembler, BytesBeyondTheLayoutStayErrors) {

@@ -126,6 +126,23 @@ TEST_F(MainWindow, ASourceThatDoesNotBuildIsShownWithItsErrors) {
     EXPECT_EQ(Machine.Memory[200], 0);
 }
 
+// A kit's program opened in the classic memory: its errors or warnings, and
+// where the kit's memory is chosen.
+TEST_F(MainWindow, AKitProgramInTheClassicMemorySaysWhereTheKitsIs) {
+    const QString hint =
+        QString::fromUtf8("Este programa é para a memória de 64 KiB de um kit: escolha Ram: 64K em "
+                          "Ficheiro > Configurar.");
+    OpenSource("kit.asm", "  ORG 2000H\n  HLT\n");
+    ASSERT_EQ(Dialogs.Errors.size(), 1);
+    EXPECT_TRUE(Dialogs.Errors.back().contains("kit.asm:1: address 8192 is outside"));
+    EXPECT_TRUE(Dialogs.Errors.back().endsWith("\n\n" + hint));
+    OpenSource("store.asm", "  LDA 2050H\n  HLT\n");
+    ASSERT_EQ(Dialogs.Warnings.size(), 1);
+    EXPECT_TRUE(Dialogs.Warnings.back().endsWith("\n\n" + hint));
+    OpenSource("bad.asm", "  MVX A,5\n");
+    EXPECT_FALSE(Dialogs.Errors.back().contains(hint));
+}
+
 // --- Ver > Código -----------------------------------------------------------
 
 class CodeToggle : public MainWindow, public testing::WithParamInterface<bool> {};

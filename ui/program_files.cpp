@@ -194,6 +194,16 @@ void TProgramFiles::ImportTextFile(const QFileInfo& info) {
     Window->setWindowIconText(QStringLiteral("Zeb - ") + info.fileName());
 }
 
+// A kit's program in the classic memory builds with warnings or not at
+// all; the messages then say where the kit's memory is chosen.
+QString TProgramFiles::WithKitHint(const QString& text, const TSourceAssembly& build,
+                                   const char* separator) const {
+    if (!build.FitsTheKit) return text;
+    return text + QLatin1String(separator) +
+           tr("Este programa é para a memória de 64 KiB de um kit: escolha Ram: 64K em "
+              "Ficheiro > Configurar.");
+}
+
 // A source is shown in the source window and built as zeb-cli build builds
 // it. One that does not build is shown with its errors and loads nothing.
 void TProgramFiles::OpenSource(const QFileInfo& info) {
@@ -216,10 +226,10 @@ void TProgramFiles::OpenSource(const QFileInfo& info) {
                                            {.Layout = Machine.Layout}, Machine.Mnemonics);
     if (!build.Errors.empty()) {
         Source.ShowErrors(build.Errors);
-        Dialogs.Error(Joined(build.Errors));
+        Dialogs.Error(WithKitHint(Joined(build.Errors), build));
         return;
     }
-    if (!build.Warnings.empty()) Dialogs.Warning(Joined(build.Warnings));
+    if (!build.Warnings.empty()) Dialogs.Warning(WithKitHint(Joined(build.Warnings), build));
     std::ranges::copy(build.Image, Machine.Memory);
     UseBuild(build, info.fileName());
 }
@@ -234,7 +244,9 @@ void TProgramFiles::BuildSource() {
         AssembleSource(SourceLines(bytes), name, {.Layout = Machine.Layout}, Machine.Mnemonics);
     if (!build.Errors.empty()) {
         Source.ShowErrors(build.Errors);
-        emit Status(tr("Compilar: %n erro(s); nada foi carregado.", "", int(build.Errors.size())));
+        emit Status(WithKitHint(
+            tr("Compilar: %n erro(s); nada foi carregado.", "", int(build.Errors.size())), build,
+            " "));
         return;
     }
     std::ranges::copy(build.Image, Machine.Memory);
@@ -242,7 +254,8 @@ void TProgramFiles::BuildSource() {
     UseBuild(build, file.isEmpty() ? QString() : QFileInfo(file).fileName());
     emit Status(build.Warnings.empty()
                     ? tr("Compilado sem erros.")
-                    : tr("Compilado, com %n aviso(s).", "", int(build.Warnings.size())));
+                    : WithKitHint(tr("Compilado, com %n aviso(s).", "", int(build.Warnings.size())),
+                                  build, " "));
 }
 
 // The build is in memory: PC goes to its start, each statement starts a

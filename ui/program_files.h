@@ -73,6 +73,10 @@ class TProgramFiles : public QObject {
     void Status(const QString& text);
 
   private:
+    // text, and after separator the way to the kit's memory when the build
+    // is a kit program's.
+    QString WithKitHint(const QString& text, const TSourceAssembly& build,
+                        const char* separator = "\n\n") const;
     // "O ficheiro actual não foi guardado. Deseja continuar?"
     static QString UnsavedQuestion();
     bool HasUnsavedChanges() const;

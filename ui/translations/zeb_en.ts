@@ -578,6 +578,10 @@
         <source>Quantidade:</source>
         <translation>Quantity:</translation>
     </message>
+    <message>
+        <source>Este programa é para a memória de 64 KiB de um kit: escolha Ram: 64K em Ficheiro &gt; Configurar.</source>
+        <translation>This program is for a trainer kit&apos;s 64 KiB memory: choose Ram: 64K in File &gt; Configure.</translation>
+    </message>
 </context>
 <context>
     <name>TProgramListing</name>
