@@ -207,7 +207,8 @@ TEST_P(ProgramCycles, AddUpAsTheDataSheetSays) {
         single->Layout = layout;
         ResetMachine(*single);
         std::memcpy(single->Memory + 100, GetParam().Bytes.data(), GetParam().Bytes.size());
-        std::memcpy(single->Memory + 200, GetParam().Routine.data(), GetParam().Routine.size());
+        if (!GetParam().Routine.empty()) // an empty one has no data to copy from
+            std::memcpy(single->Memory + 200, GetParam().Routine.data(), GetParam().Routine.size());
         auto batched = std::make_unique<TMachine>(*single);
         while (!ExecuteInstruction(*single)) {
         }
