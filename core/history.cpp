@@ -64,7 +64,9 @@ bool THistory::TState::SameAs(const TMachine& m) const {
            std::memcmp(Memory.data(), m.Memory, Memory.size()) == 0;
 }
 
-THistory::THistory() : THistory(Interval, Span, MaxBytes) {}
+THistory::THistory() : THistory(Interval, Span, MaxBytes) {
+    IntervalByLayout = true;
+}
 
 THistory::THistory(uint64_t interval, uint64_t span, size_t maxBytes)
     : Interval_(std::clamp<uint64_t>(interval, 1, LongestInterval)), Span_(span),
@@ -86,7 +88,11 @@ uint64_t THistory::Length() const {
 
 void THistory::Begin(const TMachine& m) {
     if (!Copies.empty() && Copies.front().State.Layout != m.Layout) Clear();
-    if (Copies.empty()) Keep(m);
+    if (Copies.empty()) {
+        if (IntervalByLayout)
+            Interval_ = m.Layout == TMemoryLayout::Kit64K ? KitInterval : Interval;
+        Keep(m);
+    }
 }
 
 void THistory::Advance(const TMachine& m, uint64_t executed) {

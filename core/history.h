@@ -17,13 +17,17 @@
 class THistory {
   public:
     // A copy of the machine every Interval instructions, 1 KiB under the
-    // classic layout, 64 KiB under the kit's; as many as go back Span
-    // instructions (65 copies, 4 MiB under the kit's layout), and never more
-    // than MaxBytes of them, copies taken after a console included.
+    // classic layout; under the kit's, 64 KiB every KitInterval, so that
+    // copying costs a run no more than a byte per four instructions; as many
+    // as go back Span instructions (65 copies, 1 MiB under the kit's
+    // layout: 17), and never more than MaxBytes of them, copies taken after
+    // a console included.
     static constexpr uint64_t Interval = 65536;
+    static constexpr uint64_t KitInterval = 262144;
     static constexpr uint64_t Span = uint64_t(1) << 22;
     static constexpr size_t MaxBytes = size_t(64) << 20;
 
+    // Each record takes the interval of the layout it begins under.
     THistory();
     // A record of other proportions, for tests and benchmarks.
     THistory(uint64_t interval, uint64_t span, size_t maxBytes);
@@ -87,6 +91,7 @@ class THistory {
     TMachine& Replay(uint64_t at) const;
 
     uint64_t Interval_;
+    bool IntervalByLayout = false;
     uint64_t Span_;
     size_t MaxBytes_;
     uint64_t Executed = 0; // instructions since the record began, dropped ones too

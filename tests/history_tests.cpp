@@ -206,6 +206,10 @@ TEST_F(History, TheRecordKeepsAtLeastAMillionWithinItsBytes) {
         EXPECT_GE(full.Length(), 1'000'000u);
         EXPECT_GE(full.Length(), THistory::Span);
         EXPECT_LE(full.Bytes(), THistory::MaxBytes);
+        // Under 64 KiB a copy every KitInterval: copying costs the run less.
+        if (layout == TMemoryLayout::Kit64K) {
+            EXPECT_LE(full.Bytes(), (THistory::Span / 262144 + 2) * (KitMemorySize + 200));
+        }
     }
 }
 
