@@ -19,25 +19,19 @@ class TBreakpoints {
             Sorted.insert(at, address);
         else
             Sorted.erase(at);
-        ++Changes;
     }
     void Toggle(uint16_t address) { Set(address, !Has(address)); }
     void Clear() {
         if (Sorted.empty()) return;
         Marks.reset();
         Sorted.clear();
-        ++Changes;
     }
     // In ascending order.
     std::vector<uint16_t> Addresses() const { return Sorted; }
     // Whether both hold the same addresses: as cheap as they are few.
     bool SameAs(const TBreakpoints& other) const { return Sorted == other.Sorted; }
-    // Grows with every change, so that what was decoded around the old set
-    // can tell it is out of date.
-    uint32_t Generation() const { return Changes; }
 
   private:
     std::bitset<65536> Marks;
     std::vector<uint16_t> Sorted; // the marked addresses, for the list and the compare
-    uint32_t Changes = 0;
 };
