@@ -81,6 +81,10 @@ struct TBench {
 template <class TStart, class TBody>
 void MeasureAgainstCore(benchmark::State& state, int64_t instructions, TStart start, TBody body) {
     qint64 coreNanoseconds = 0, runNanoseconds = 0;
+    // Once untimed: what only a window's first run pays (its first paint
+    // and layout, the pictures) is no part of a run.
+    start();
+    body();
     QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();

@@ -112,6 +112,47 @@ TEST_F(MainWindow, TheKitsMemoryViewShowsEveryByte) {
     EXPECT_EQ(view->item(0xC050)->text(), "C050:99");
 }
 
+// A memory list that counts how often it lays out its lines.
+class TCountingListBox : public TListBox {
+  public:
+    using TListBox::TListBox;
+    void doItemsLayout() override {
+        ++Layouts;
+        TListBox::doItemsLayout();
+    }
+    int Layouts = 0;
+};
+
+// Laying all 65536 lines out again after every changed byte made each
+// refresh of a run cost milliseconds. Only the last line, whose size is
+// every line's, lays them out again.
+TEST_F(MainWindow, AChangedByteRepaintsItsLineWithoutALayout) {
+    Use64K();
+    QFrame panel;
+    panel.resize(120, 230);
+    TMemoryModel model;
+    model.Fill();
+    TCountingListBox view(&panel, 105, &model);
+    panel.show();
+    QCoreApplication::processEvents();
+    const int laidOut = view.Layouts;
+    ASSERT_GE(laidOut, 1);
+
+    Machine.Memory[0x0003] = 0x99;
+    Machine.Memory[0xC050] = 0x42;
+    model.Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.Layouts, laidOut);
+    EXPECT_EQ(view.Line(0x0003), "0003:99");
+    EXPECT_EQ(view.Line(0xC050), "C050:42");
+
+    Machine.Memory[0xFFFF] = 7;
+    model.Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.Layouts, laidOut);
+    EXPECT_EQ(view.Line(0xFFFF), "FFFF:07");
+}
+
 struct TGoToByteCase {
     const char* Typed;
     int Row; // -1: refused

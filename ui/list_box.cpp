@@ -125,6 +125,20 @@ void TListBox::setCurrentRow(int row) {
     selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
+// The view lays every line out again after any change of data, which under
+// 64 KiB is most of what a run's display pass costs. With uniform sizes the
+// layout depends on the last line alone (its size is every line's), so a
+// change of other lines' texts only repaints them.
+void TListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles) {
+    const bool textsOnly = roles.size() == 1 && roles.front() == Qt::DisplayRole;
+    if (uniformItemSizes() && textsOnly && bottomRight.row() < count() - 1) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 QListWidgetItem* TListBox::item(int row) const {
     if (row < 0 || row >= count()) return nullptr;
     if (size_t(row) >= Items.size()) Items.resize(size_t(row) + 1);

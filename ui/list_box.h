@@ -53,6 +53,10 @@ class TListBox : public QListView {
     void scrollToItem(const QListWidgetItem* item, ScrollHint hint = EnsureVisible);
     QRect visualItemRect(const QListWidgetItem* item) const;
 
+  protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
   private:
     class TRowItem;
     mutable std::vector<std::unique_ptr<TRowItem>> Items;
