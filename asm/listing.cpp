@@ -24,6 +24,15 @@ std::string NumberText(unsigned value, TNumberDisplay numbers, int digits) {
     return std::string(s) + 'H';
 }
 
+std::string ListingAddressText(uint16_t address, TNumberDisplay numbers) {
+    char s[8];
+    if (numbers == TNumberDisplay::Hexadecimal)
+        std::snprintf(s, sizeof s, "%04XH", unsigned(address));
+    else
+        std::snprintf(s, sizeof s, "%04u", unsigned(address));
+    return s;
+}
+
 TInstructionText InstructionText(const TMachine& m, uint16_t address, TNumberDisplay numbers) {
     TInstructionText t{std::string(m.Mnemonics[ReadMemory(m, address)].View()), 1, false};
     if (t.Text.size() > TextLimit) t.Text.resize(TextLimit);
@@ -49,14 +58,7 @@ std::optional<std::string> FormatListingLine(const TMachine& m, uint16_t& listAd
     TInstructionText t = InstructionText(m, a, numbers);
     if (a + t.Length > MemorySizeOf(m)) return std::nullopt; // a word at 1023
     listAddress = uint16_t(a + t.Length);                    // 0 after the last byte of 64 KiB
-    if (numbers == TNumberDisplay::Hexadecimal) {
-        char head[8];
-        std::snprintf(head, sizeof head, "%04XH: ", unsigned(a));
-        return head + t.Text;
-    }
-    char head[12];
-    std::snprintf(head, sizeof head, "%04u: ", unsigned(a));
-    return head + t.Text;
+    return ListingAddressText(a, numbers) + ": " + t.Text;
 }
 
 std::vector<std::string> ListingLines(const TMachine& m, TNumberDisplay numbers) {

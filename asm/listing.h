@@ -18,6 +18,9 @@ enum class TNumberDisplay : uint8_t { Decimal, Hexadecimal };
 // a byte, 4 for a word). Decimal has no leading zeros.
 std::string NumberText(unsigned value, TNumberDisplay numbers, int digits);
 
+// An address as a listing line begins with it: "0107", "2050H".
+std::string ListingAddressText(uint16_t address, TNumberDisplay numbers);
+
 struct TInstructionText {
     std::string Text; // at most 12 characters, operands in the display
     int Length;       // bytes: 1, 2 or 3

@@ -32,15 +32,22 @@ bool PrepareMachine(benchmark::State& state, TMachine& m, const TBenchMix& mix =
     return true;
 }
 
+// PrepareMachine's machine with the mix moved by `offset` under 64 KiB when
+// not 0, and PC at its start.
+bool PrepareMixAt(benchmark::State& state, TMachine& m, const TBenchMix& mix, uint16_t offset) {
+    if (!PrepareMachine(state, m, mix)) return false;
+    if (offset && !PlaceBenchMix(m, mix, offset)) {
+        state.SkipWithError("the benchmark program does not assemble");
+        return false;
+    }
+    m.PC = uint16_t(mix.Address + offset);
+    return true;
+}
+
 // The mix in runs of 4096, moved by `offset` under 64 KiB when not 0.
 void RunMix(benchmark::State& state, const TBenchMix& mix, uint16_t offset = 0) {
     TMachine m{};
-    if (!PrepareMachine(state, m, mix)) return;
-    if (offset && !PlaceBenchMix(m, mix, offset)) {
-        state.SkipWithError("the benchmark program does not assemble");
-        return;
-    }
-    m.PC = uint16_t(mix.Address + offset);
+    if (!PrepareMixAt(state, m, mix, offset)) return;
     // Runs of the length the run commands use between two looks at the clock.
     constexpr int Batch = 4096;
     bool left = false;
@@ -68,7 +75,7 @@ BENCHMARK(BM_CoreMemory);
 
 // BM_Core's loop under 64 KiB, at the address of a kit program.
 void BM_Core64K(benchmark::State& state) {
-    RunMix(state, BenchMixes[0], BenchKitAddress - BenchProgramAddress);
+    RunMix(state, BenchMixes[0], BenchKitOffset);
 }
 BENCHMARK(BM_Core64K);
 
@@ -78,12 +85,7 @@ BENCHMARK(BM_Core64K);
 void RunMixStopped(benchmark::State& state, uint16_t offset, bool recorded, bool breakpoint) {
     const TBenchMix& mix = BenchMixes[0];
     auto m = std::make_unique<TMachine>();
-    if (!PrepareMachine(state, *m, mix)) return;
-    if (offset && !PlaceBenchMix(*m, mix, offset)) {
-        state.SkipWithError("the benchmark program does not assemble");
-        return;
-    }
-    m->PC = uint16_t(mix.Address + offset);
+    if (!PrepareMixAt(state, *m, mix, offset)) return;
     auto copy = std::make_unique<TMachine>(*m);
     THistory history;
     TBreakpoints breakpoints;
@@ -123,7 +125,7 @@ void BM_RunRecorded(benchmark::State& state) {
 BENCHMARK(BM_RunRecorded);
 
 void BM_RunRecorded64K(benchmark::State& state) {
-    RunMixStopped(state, BenchKitAddress - BenchProgramAddress, true, false);
+    RunMixStopped(state, BenchKitOffset, true, false);
 }
 BENCHMARK(BM_RunRecorded64K);
 
@@ -134,7 +136,7 @@ void BM_RunBreakpoint(benchmark::State& state) {
 BENCHMARK(BM_RunBreakpoint);
 
 void BM_RunBreakpoint64K(benchmark::State& state) {
-    RunMixStopped(state, BenchKitAddress - BenchProgramAddress, false, true);
+    RunMixStopped(state, BenchKitOffset, false, true);
 }
 BENCHMARK(BM_RunBreakpoint64K);
 
@@ -143,12 +145,7 @@ BENCHMARK(BM_RunBreakpoint64K);
 void StepBackCore(benchmark::State& state, uint16_t offset) {
     const TBenchMix& mix = BenchMixes[0];
     auto m = std::make_unique<TMachine>();
-    if (!PrepareMachine(state, *m, mix)) return;
-    if (offset && !PlaceBenchMix(*m, mix, offset)) {
-        state.SkipWithError("the benchmark program does not assemble");
-        return;
-    }
-    m->PC = uint16_t(mix.Address + offset);
+    if (!PrepareMixAt(state, *m, mix, offset)) return;
     m->Memory[mix.CounterAddress + offset + 1] = 100;
     THistory history;
     const TRunStops stops{nullptr, &history, true};
@@ -172,7 +169,7 @@ void BM_StepBackCore(benchmark::State& state) {
 BENCHMARK(BM_StepBackCore)->Unit(benchmark::kMicrosecond);
 
 void BM_StepBackCore64K(benchmark::State& state) {
-    StepBackCore(state, BenchKitAddress - BenchProgramAddress);
+    StepBackCore(state, BenchKitOffset);
 }
 BENCHMARK(BM_StepBackCore64K)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,7 @@ struct TBench {
         IOForm = Io.get();
         Form->show();
         Form->ToggleInOut(false);
-        if (layout == TMemoryLayout::Kit64K) Offset = BenchKitAddress - BenchProgramAddress;
+        if (layout == TMemoryLayout::Kit64K) Offset = BenchKitOffset;
         if (Offset ? !PlaceBenchMix(Machine, BenchMixes[0], Offset)
                    : !AssembleBenchProgram(Machine)) {
             state.SkipWithError("the benchmark program does not assemble");

@@ -140,6 +140,8 @@ inline bool AssembleBenchProgram(TMachine& m) {
 
 // Where a kit program sits under 64 KiB.
 inline constexpr uint16_t BenchKitAddress = 0x2000;
+// How far it sits from the classic program.
+inline constexpr uint16_t BenchKitOffset = BenchKitAddress - BenchProgramAddress;
 
 // The same mix moved by `offset` bytes, with every address operand moved
 // alike, in a machine under 64 KiB (after New): the same loop where a kit

@@ -171,7 +171,7 @@ void TForm1::CreateMenus() {
     AddBreakpoint1 = item(Run1, [this] { ToggleBreakpoint(); });
     AddBreakpoint1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F8), QKeySequence(Qt::Key_F2)});
     Run1->addSeparator();
-    ResetCycles1 = item(Run1, [this] { ResetCycles(); });
+    ResetCycles1 = item(Run1, [this] { Cycles->Reset(); });
     Clock1 = item(Run1, [this] { Cycles->AskClock(); });
     Stop1 = new QAction(this);
     Stop1->setShortcut(Qt::Key_Escape);
@@ -501,10 +501,6 @@ void TForm1::UseRunSettings(const TSettings& settings) {
     RunControl->Mode = RunModeOf(settings);
     RunControl->ClockMHz = settings.ClockMHz;
     Cycles->SetClock(settings.ClockMHz);
-}
-
-void TForm1::ResetCycles() {
-    Cycles->Reset();
 }
 
 void TForm1::ProgramReplaced() {

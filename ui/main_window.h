@@ -89,8 +89,6 @@ class TForm1 : public QMainWindow {
     // How Run runs and the clock, as the settings say: at start-up and after
     // the settings dialog.
     void UseRunSettings(const TSettings& settings);
-    // Correr > Repor T-states.
-    void ResetCycles();
 
     // Regions.
     QFrame* Panel1;     // file tool bar

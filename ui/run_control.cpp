@@ -8,6 +8,7 @@
 #include "program_listing.h"
 #include "windows.h"
 
+#include "asm/listing.h"
 #include "core/breakpoints.h"
 #include "core/console.h"
 #include "core/cycles.h"
@@ -76,14 +77,10 @@ TRunStops TRunControl::Stops(bool passFirst) const {
     return {&Breakpoints, &History, passFirst};
 }
 
-QString TRunControl::AddressText(uint16_t address) const {
-    if (Listing.NumberDisplay() == TNumberDisplay::Hexadecimal)
-        return QString::fromStdString(NumberText(address, TNumberDisplay::Hexadecimal, 4));
-    return QStringLiteral("%1").arg(address, 4, 10, QLatin1Char('0'));
-}
-
 void TRunControl::ReportBreakpoint() {
-    emit Status(tr("Parou no Stop em %1.").arg(AddressText(Machine.PC)));
+    emit Status(
+        tr("Parou no Stop em %1.")
+            .arg(QString::fromStdString(ListingAddressText(Machine.PC, Listing.NumberDisplay()))));
 }
 
 void TRunControl::StopAtBreakpoint(TSliceEnd& end) {

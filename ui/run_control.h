@@ -59,8 +59,6 @@ class TRunControl : public QObject {
     void Stop();
 
     bool RunToCursorActive() const { return RunToCursorDepth > 0; }
-    // The text of an address in the listing's display: "0107", "2050H".
-    QString AddressText(uint16_t address) const;
     // The window is closing: every loop on the stack ends.
     void StopForClose();
 

@@ -25,8 +25,6 @@ class TPacing {
     // than the run has executed; 0 when they are already.
     int64_t WaitFor(int64_t nowNanoseconds, int64_t ahead) const;
 
-    uint64_t RanSoFar() const { return RanCycles; }
-
   private:
     double Hz;
     int64_t Start;
