@@ -365,9 +365,14 @@ template <class TCache>
 // block each step jumps straight to the next one's, so the processor predicts
 // each step from the one before, as it would the program's own branches. PC
 // lives in a local for the whole run and is stored when it ends. Flattened:
-// every step is inlined, or PC would have to live in memory.
+// every step is inlined, or PC would have to live in memory. Each loop
+// starts a page of its own: the processor predicts the steps' jumps by
+// their addresses, and where the linker happened to put a loop moved its
+// speed by a third after a change elsewhere in the program; at the start of
+// a page it stays where it is.
 template <bool Cached, int Size, class TRule>
-[[gnu::flatten]] TRunResult RunSteps(TMachine& machine, int count, const TRule rule) {
+[[gnu::flatten, gnu::aligned(4096)]] TRunResult RunSteps(TMachine& machine, int count,
+                                                         const TRule rule) {
     using namespace Execute;
     // A table, one opcode a place.
     // clang-format off
